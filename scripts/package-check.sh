@@ -1,122 +1,164 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build and checks it as a user would meet it:
-# the files it holds, its Depends and control scripts, the desktop entry and AppStream
-# metadata validators, an install with apt-get, the installed programs' --version, and a
-# purge that leaves none of its files behind. Installs and removes the package "lanvista"
-# (an installed one is purged first), so it runs as root (or through sudo).
+# Builds the Debian packages from a finished build and checks them as a user would meet them:
+# lanvista (the dialog), lanvista-cli (the command-line tool, which must not need Qt) and
+# lanvista-devsim. For each: the files it holds, its Depends and control files, lintian, and
+# for the dialog the desktop entry and AppStream validators; then an install of all three
+# with apt-get, the installed programs' --version, and a purge that leaves none of their
+# files behind. Installs and removes the packages, so it runs as root (or through sudo).
 # Usage: scripts/package-check.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
+packages=(lanvista lanvista-cli lanvista-devsim)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "package-check: installing the package needs root" >&2; exit 1; }
+  command -v sudo >/dev/null || { echo "package-check: installing the packages needs root" >&2; exit 1; }
   sudo=sudo
 fi
 fail() { echo "package-check: $*" >&2; exit 1; }
 apt_get() { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -qq "$@"; }
-dpkg_status() { dpkg-query -W -f='${db:Status-Status}' lanvista 2>/dev/null || true; }
+dpkg_status() { dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || true; }
+installed_ones() { for p in "${packages[@]}"; do [[ $(dpkg_status "$p") =~ ^(|not-installed)$ ]] || echo "$p"; done; }
 
-rm -f "$build"/lanvista_*.deb
-(cd "$build" && cpack -G DEB)
-debs=("$build"/lanvista_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single lanvista_*.deb in $build"
-deb=${debs[0]}
-
-version=$(dpkg-deb -f "$deb" Version)
+rm -f "$build"/lanvista*_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+version=$(sed -n 's/^#define LANVISTA_VERSION "\(.*\)"$/\1/p' "$build/generated/lanvista/Version.h")
 arch=$(dpkg --print-architecture)
-[ "$(basename "$deb")" = "lanvista_${version}_${arch}.deb" ] || fail "unexpected file name $(basename "$deb")"
+declare -A deb
+for p in "${packages[@]}"; do
+  deb[$p]=$build/${p}_${version}_${arch}.deb
+  [ -f "${deb[$p]}" ] || fail "cpack made no $(basename "${deb[$p]}") in $build"
+  [ "$(dpkg-deb -f "${deb[$p]}" Package)" = "$p" ] || fail "$(basename "${deb[$p]}") is not package $p"
+done
 
-listing=$(dpkg-deb -c "$deb")
-files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | sort)
-dirs=$(awk '$1 ~ /^d/ { sub(/^\.\//, "", $6); sub(/\/$/, "", $6); if ($6 != "") print $6 }' <<<"$listing" | sort -r)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-# The desktop entry names the application; its metadata carries the same id.
-desktop=$(grep -E '^usr/share/applications/[^/]+\.desktop$' <<<"$files" || true)
-[ "$(wc -w <<<"$desktop")" -eq 1 ] || fail "the package holds no single desktop entry: $desktop"
+# files_of PACKAGE: the regular files it holds, without the leading ./
+files_of() { dpkg-deb -c "${deb[$1]}" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort; }
+dirs_of() {
+  dpkg-deb -c "${deb[$1]}" | awk '$1 ~ /^d/ { sub(/^\.\//, "", $6); sub(/\/$/, "", $6); if ($6 != "") print $6 }' |
+    sort -r
+}
+expect_files() {
+  local p=$1 path files
+  shift
+  files=$(files_of "$p")
+  for path in "$@"; do
+    grep -qxF "$path" <<<"$files" || fail "$p lacks $path"
+  done
+}
+expect_depends() {
+  local p=$1 name depends
+  shift
+  depends=$(dpkg-deb -f "${deb[$p]}" Depends)
+  for name in "$@"; do
+    grep -qE "(^|, )$name( |,|$)" <<<"$depends" || fail "the Depends of $p do not name $name: $depends"
+  done
+}
+
+desktop=$(files_of lanvista | grep -E '^usr/share/applications/[^/]+\.desktop$' || true)
+[ "$(wc -w <<<"$desktop")" -eq 1 ] || fail "lanvista holds no single desktop entry: $desktop"
 app_id=$(basename "$desktop" .desktop)
+icons=()
+for size in 16 32 48 128 256; do icons+=("usr/share/icons/hicolor/${size}x${size}/apps/lanvista.png"); done
+expect_files lanvista usr/bin/lanvista usr/share/man/man1/lanvista.1.gz "usr/share/metainfo/$app_id.metainfo.xml" \
+  "${icons[@]}"
+expect_files lanvista-cli usr/bin/lanvista-cli usr/share/man/man1/lanvista-cli.1.gz \
+  usr/lib/firewalld/services/lanvista.xml etc/ufw/applications.d/lanvista
+expect_files lanvista-devsim usr/bin/lanvista-devsim usr/share/man/man1/lanvista-devsim.1.gz
 
-# Every file the package must hold; the command-line tool and its page when the build has it.
-expected=(
-  usr/bin/lanvista
-  usr/bin/lanvista-devsim
-  usr/share/man/man1/lanvista.1.gz
-  "usr/share/metainfo/$app_id.metainfo.xml"
-  usr/lib/firewalld/services/lanvista.xml
-  etc/ufw/applications.d/lanvista
-)
+expect_depends lanvista libc6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-wayland lanvista-cli
+expect_depends lanvista-cli libc6
+expect_depends lanvista-devsim libc6 libqt6core6 libqt6network6
+# The tool installs where there is no Qt at all: nothing it depends on, however far down,
+# is a Qt library.
+cli_depends=$(dpkg-deb -f "${deb[lanvista-cli]}" Depends | sed 's/([^)]*)//g; s/|/,/g; s/,/ /g')
+# shellcheck disable=SC2086  # one word per package name
+closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \
+  --no-enhances $cli_depends | grep -vE '^ |^<' | sort -u)
+! grep -qiE '^(libqt|qt6)' <<<"$closure" || fail "lanvista-cli pulls Qt in: $(grep -iE '^(libqt|qt6)' <<<"$closure" | xargs)"
+
+for p in "${packages[@]}"; do
+  mkdir -p "$work/$p/control" "$work/$p/root"
+  dpkg-deb -e "${deb[$p]}" "$work/$p/control"
+  dpkg-deb -x "${deb[$p]}" "$work/$p/root"
+  extra=$(find "$work/$p/control" -type f ! -name control ! -name md5sums ! -name conffiles -printf '%f ')
+  [ -z "$extra" ] || fail "$p has maintainer scripts: $extra"
+  for page in $(files_of "$p" | grep -E '^usr/share/man/man1/'); do
+    zcat "$work/$p/root/$page" | grep -q "^\.TH .* \"Lanvista $version\"" || fail "$page does not name version $version"
+  done
+done
+[ "$(cat "$work/lanvista-cli/control/conffiles")" = /etc/ufw/applications.d/lanvista ] ||
+  fail "the ufw profile is not lanvista-cli's one conffile"
+for p in lanvista lanvista-devsim; do
+  [ ! -e "$work/$p/control/conffiles" ] || fail "$p has conffiles"
+done
+
+root=$work/lanvista/root
 for size in 16 32 48 128 256; do
-  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/lanvista.png")
-done
-if [ -e "$build/lanvista-cli" ]; then
-  expected+=(usr/bin/lanvista-cli usr/share/man/man1/lanvista-cli.1.gz)
-fi
-
-for path in "${expected[@]}"; do
-  grep -qxF "$path" <<<"$files" || fail "the package lacks $path"
-done
-
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-wayland; do
-  grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends does not name $library: $depends"
-done
-control=$(mktemp -d)
-stage=$(mktemp -d)
-trap 'rm -rf "$control" "$stage"' EXIT
-dpkg-deb -e "$deb" "$control"
-scripts=$(find "$control" -type f ! -name control ! -name md5sums ! -name conffiles -printf '%f ')
-[ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
-[ "$(cat "$control/conffiles")" = /etc/ufw/applications.d/lanvista ] ||
-  fail "the ufw profile is not the package's one conffile: $(cat "$control/conffiles" 2>/dev/null)"
-
-dpkg-deb -x "$deb" "$stage"
-for size in 16 32 48 128 256; do
-  file -b "$stage/usr/share/icons/hicolor/${size}x${size}/apps/lanvista.png" | grep -q "PNG image data, $size x $size," ||
+  file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/lanvista.png" | grep -q "PNG image data, $size x $size," ||
     fail "the ${size} px icon is not a ${size}x${size} PNG"
 done
-metainfo="$stage/usr/share/metainfo/$app_id.metainfo.xml"
-desktop-file-validate "$stage/$desktop"
+metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
+desktop-file-validate "$root/$desktop"
 appstreamcli validate --no-net "$metainfo" >/dev/null ||
   { appstreamcli validate --no-net "$metainfo"; fail "appstreamcli validate failed"; }
 grep -qF "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
 grep -qF "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $app_id.desktop"
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo does not name release $version"
-for page in $(grep -E '^usr/share/man/man1/' <<<"$files"); do
-  zcat "$stage/$page" | grep -q "^\.TH .* \"Lanvista $version\"" || fail "$page does not name version $version"
+
+# lintian: every error fails but two, which a package that CPack builds locally, without a
+# Debian source package, has:
+#   no-changelog       no usr/share/doc/PACKAGE/changelog.gz: the project keeps no changelog
+#                      in Debian's form; its history is the git log
+#   no-copyright-file  no usr/share/doc/PACKAGE/copyright: the licence is not settled yet
+accepted='no-changelog|no-copyright-file'
+for p in "${packages[@]}"; do
+  errors=$(lintian --no-cfg --fail-on none "${deb[$p]}" 2>/dev/null | grep '^E: ' |
+    grep -vE ": ($accepted)( |$)" || true)
+  [ -z "$errors" ] || fail "lintian finds errors in $p:"$'\n'"$errors"
 done
 
-if [ -n "$(dpkg_status)" ] && [ "$(dpkg_status)" != not-installed ]; then
-  echo "package-check: purging the lanvista package installed before" >&2
-  apt_get purge lanvista >/dev/null
+leftovers=$(installed_ones)
+if [ -n "$leftovers" ]; then
+  echo "package-check: purging $(xargs <<<"$leftovers") installed before" >&2
+  # shellcheck disable=SC2086
+  apt_get purge $leftovers >/dev/null
 fi
-apt_get install "$deb" >/dev/null
-trap 'apt_get purge lanvista >/dev/null 2>&1 || true; rm -rf "$control" "$stage"' EXIT
-installed=$(dpkg-query -W -f='${Status} ${Version}' lanvista)
-[ "$installed" = "install ok installed $version" ] || fail "dpkg says: $installed"
+apt_get install "${deb[lanvista-cli]}" "${deb[lanvista]}" "${deb[lanvista-devsim]}" >/dev/null
+trap 'apt_get purge "${packages[@]}" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+for p in "${packages[@]}"; do
+  state=$(dpkg-query -W -f='${Status} ${Version}' "$p")
+  [ "$state" = "install ok installed $version" ] || fail "dpkg says of $p: $state"
+done
 [ "$(/usr/bin/lanvista-devsim --version)" = "lanvista-devsim $version" ] ||
   fail "/usr/bin/lanvista-devsim --version does not say $version"
-if grep -qxF usr/bin/lanvista-cli <<<"$files"; then
-  /usr/bin/lanvista-cli --version | grep -qF "$version" || fail "/usr/bin/lanvista-cli --version does not say $version"
-fi
+/usr/bin/lanvista-cli --version | grep -qF "$version" || fail "/usr/bin/lanvista-cli --version does not say $version"
 ! ldd /usr/bin/lanvista | grep -q "not found" || fail "/usr/bin/lanvista misses a library"
+! ldd /usr/bin/lanvista-cli | grep -qi "libqt" || fail "/usr/bin/lanvista-cli links Qt"
 
-apt_get purge lanvista >/dev/null
-trap 'rm -rf "$control" "$stage"' EXIT
-status=$(dpkg_status)
-[ -z "$status" ] || [ "$status" = not-installed ] || fail "dpkg still knows lanvista as $status"
-left=()
-while IFS= read -r path; do
-  if [ -e "/$path" ] || [ -L "/$path" ]; then left+=("/$path"); fi
-done <<<"$files"
-# A folder of the package's own that dpkg could not take away stays empty and unowned.
-while IFS= read -r dir; do
-  if [ -d "/$dir" ] && [ -z "$(ls -A "/$dir")" ] && ! dpkg-query -S "/$dir" >/dev/null 2>&1; then
-    left+=("/$dir/")
-  fi
-done <<<"$dirs"
-[ ${#left[@]} -eq 0 ] || fail "left behind after purge: ${left[*]}"
+apt_get purge "${packages[@]}" >/dev/null
+trap 'rm -rf "$work"' EXIT
+for p in "${packages[@]}"; do
+  status=$(dpkg_status "$p")
+  [ -z "$status" ] || [ "$status" = not-installed ] || fail "dpkg still knows $p as $status"
+  left=()
+  while IFS= read -r path; do
+    if [ -e "/$path" ] || [ -L "/$path" ]; then left+=("/$path"); fi
+  done < <(files_of "$p")
+  # A folder of the package's own that dpkg could not take away stays empty and unowned.
+  while IFS= read -r dir; do
+    if [ -d "/$dir" ] && [ -z "$(ls -A "/$dir")" ] && ! dpkg-query -S "/$dir" >/dev/null 2>&1; then
+      left+=("/$dir/")
+    fi
+  done < <(dirs_of "$p")
+  [ ${#left[@]} -eq 0 ] || fail "left behind after purging $p: ${left[*]}"
+done
 
-echo "package-check: $(basename "$deb"), $(stat -c %s "$deb") bytes: holds its files, validates, installs, runs and purges cleanly"
-echo "Depends: $depends"
+for p in "${packages[@]}"; do
+  echo "package-check: $(basename "${deb[$p]}"), $(stat -c %s "${deb[$p]}") bytes; Depends: $(dpkg-deb -f "${deb[$p]}" Depends)"
+done
+echo "package-check: the three packages hold their files, pass lintian, install, run and purge cleanly"
