@@ -1,14 +1,16 @@
 #include "cli/DeviceLink.h"
 
+#include "cli/ErrorText.h"
 #include "cli/ExitCode.h"
+#include "cli/InputText.h"
 #include "cli/RequestSend.h"
+#include "cli/SafeText.h"
 #include "link/Datagram.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 
 std::chrono::steady_clock::time_point DeadlineIn(double seconds)
 {
@@ -39,8 +41,25 @@ bool IsDevice(const DeviceRecord& record, const std::string& mac12)
     });
 }
 
-DeviceLink::DeviceLink(const CliNetwork& network, std::vector<std::string> interfaces)
-    : m_network(network), m_interfaces(std::move(interfaces))
+std::string DeviceLine(const FoundDevice& device)
+{
+    std::string line = PrintableText(device.record.macText) + " at " + DottedAddress(device.record.ip) +
+                       " (from " + DottedAddress(device.from);
+    if (!device.interface.empty())
+        line += " on " + PrintableText(device.interface);
+    return line + ")";
+}
+
+std::vector<DatagramArrival> WaysOf(const FoundDevices& replies)
+{
+    std::vector<DatagramArrival> ways;
+    for (const FoundDevice& reply : replies)
+        ways.push_back(reply.arrival);
+    return ways;
+}
+
+DeviceLink::DeviceLink(const CliNetwork& network, std::vector<int> interfaces, std::ostream* verbose)
+    : m_network(network), m_interfaces(std::move(interfaces)), m_verbose(verbose)
 {
 }
 
@@ -53,38 +72,81 @@ std::optional<int> DeviceLink::Open(std::ostream& err)
         err << "lanvista-cli: UDP port " << m_network.localUdpPort
             << " is already in use, most likely by an open Lanvista window; close it and try again\n";
     else
-        err << "lanvista-cli: cannot open UDP port " << m_network.localUdpPort << ": " << std::strerror(error)
-            << '\n';
+        err << "lanvista-cli: cannot open UDP port " << m_network.localUdpPort << ": " << ErrnoText(error) << '\n';
     return kExitNetwork;
 }
 
-bool DeviceLink::Send(const std::string& request, std::ostream& err)
+bool DeviceLink::Send(const std::string& request, std::ostream& err, std::span<const DatagramArrival> heard)
 {
-    const std::string error = SendRequest(m_udp.Descriptor(), request, m_network, m_interfaces);
-    if (error.empty())
+    const RequestSent sent = SendRequest(m_udp.Descriptor(), request, m_network, m_interfaces, heard);
+    m_adaptersUsed.clear();
+    for (const NetworkAdapter& adapter : sent.adapters) {
+        if (!m_adaptersUsed.empty())
+            m_adaptersUsed += ", ";
+        m_adaptersUsed += PrintableText(adapter.name) + " (" + DottedAddress(ntohl(adapter.address.s_addr)) + ")";
+    }
+    if (m_verbose && sent.error.empty()) {
+        *m_verbose << "lanvista-cli: sent request " << request.substr(kCommandOffset, 2) << " to "
+                   << m_network.udpDestination << ':' << m_network.remoteUdpPort;
+        *m_verbose << (m_adaptersUsed.empty() ? std::string(", routed as usual") : " through " + m_adaptersUsed)
+                   << '\n';
+    }
+    if (sent.error.empty())
         return true;
-    err << "lanvista-cli: the request could not be sent: " << error << '\n';
+    err << "lanvista-cli: the request could not be sent: " << sent.error << '\n';
     return false;
 }
 
-bool DeviceLink::InterfaceWanted(const std::string& name) const
+bool DeviceLink::InterfaceWanted(int index) const
 {
-    return m_interfaces.empty() || std::find(m_interfaces.begin(), m_interfaces.end(), name) != m_interfaces.end();
+    return m_interfaces.empty() || std::find(m_interfaces.begin(), m_interfaces.end(), index) != m_interfaces.end();
+}
+
+void DeviceLink::NoteDropped(const LinkDatagram& datagram, const char* reason)
+{
+    if (!m_verbose)
+        return;
+    *m_verbose << "lanvista-cli: dropped a " << datagram.size << "-byte datagram from " << DottedAddress(datagram.from)
+               << ':' << datagram.fromPort;
+    const std::string& interface = m_udp.InterfaceName(datagram.interfaceIndex);
+    if (!interface.empty())
+        *m_verbose << " on " << PrintableText(interface);
+    *m_verbose << ": " << reason << '\n';
+}
+
+void DeviceLink::NoteDropped(const FoundDevice& device, const char* reason)
+{
+    if (m_verbose)
+        *m_verbose << "lanvista-cli: set aside the reply of " << DeviceLine(device) << ": " << reason << '\n';
 }
 
 std::optional<DeviceReply> DeviceLink::NextReply(std::chrono::steady_clock::time_point deadline)
 {
     while (const auto datagram = m_udp.Receive(deadline)) {
         AcceptedReply accepted = AcceptReply(datagram->data, datagram->size);
-        if (accepted.kind == ReplyKind::Dropped)
+        if (accepted.kind == ReplyKind::Dropped) {
+            // The tool's own requests come back on every adapter of their segment.
+            if (m_verbose) {
+                const bool request = ReadSearchRequest(datagram->data, datagram->size) ||
+                                     ReadSaveRequest(datagram->data, datagram->size);
+                NoteDropped(*datagram, request ? "a request, not a reply"
+                                               : DropReasonText(WhyDropped(datagram->data, datagram->size)));
+            }
             continue;
-        const std::string& interface = m_udp.InterfaceName(datagram->interfaceIndex);
-        if (!InterfaceWanted(interface))
+        }
+        if (!InterfaceWanted(datagram->interfaceIndex)) {
+            NoteDropped(*datagram, "came in on an adapter not asked for");
             continue;
+        }
         DeviceReply reply;
         reply.kind = accepted.kind;
-        if (accepted.record)
-            reply.device = FoundDevice{std::move(*accepted.record), datagram->from, interface};
+        if (accepted.record) {
+            DatagramArrival arrival;
+            arrival.destination.s_addr = htonl(datagram->destination);
+            arrival.interfaceIndex = static_cast<unsigned>(datagram->interfaceIndex);
+            reply.device = FoundDevice{std::move(*accepted.record), datagram->from, datagram->fromPort,
+                                       m_udp.InterfaceName(datagram->interfaceIndex), arrival};
+        }
         return reply;
     }
     return std::nullopt;
