@@ -1,5 +1,5 @@
 #pragma once
-// The three commands, each run to its exit code; results to out, messages to err.
+// The commands, each run to its exit code; results to out, messages to err.
 // interfaces: the indexes of the adapters asked for with --interface (empty: every one).
 
 #include "cli/Cli.h"
@@ -12,5 +12,8 @@ int RunList(const ListCommand& command, const std::vector<int>& interfaces, cons
             std::ostream& out, std::ostream& err);
 int RunSet(const SetCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
            std::ostream& err);
+/// The report goes to out, messages to err.
+int RunApply(const ApplyCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
+             std::ostream& out, std::ostream& err);
 /// showProgress: draw a progress bar on err while the image is sent.
 int RunUpdate(const UpdateCommand& command, const CliNetwork& network, bool showProgress, std::ostream& err);
