@@ -10,7 +10,8 @@
 namespace lanvista::sockets {
 
 /// Waits until one of `events` (POLLIN, POLLOUT) is ready on the socket or the deadline
-/// passes: the events ready, or 0 once the deadline has passed or the wait failed.
+/// passes: the events ready, or 0 once the deadline has passed, the wait failed or a stop
+/// was asked for (StopSignal.h).
 short ReadyBefore(SOCKET s, short events, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace lanvista::sockets
