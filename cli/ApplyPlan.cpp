@@ -1,3 +1,6 @@
+#include "cli/AddressMoves.h"
+#include "cli/ApplyReport.h"
+#include "cli/ChangeRecord.h"
 #include "cli/Commands.h"
 #include "cli/DeviceLink.h"
 #include "cli/ExitCode.h"
@@ -6,45 +9,18 @@
 #include "cli/SafeText.h"
 #include "cli/SearchRounds.h"
 #include "cli/SettingsChange.h"
+#include "platform/sockets/StopSignal.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
+using lanvista::sockets::StopRequested;
+
 namespace {
-
-enum class Outcome { Unchanged, Changed, WouldChange, Failed, Absent };
-
-const char* OutcomeText(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Unchanged: return "unchanged";
-    case Outcome::Changed: return "changed";
-    case Outcome::WouldChange: return "would change";
-    case Outcome::Failed: return "failed";
-    case Outcome::Absent: return "absent";
-    }
-    return "";
-}
-
-struct FieldChange {
-    const char* field;
-    std::string before;
-    std::string after;
-};
-
-// One planned device on its way: what the search found, what a save writes, how it ended.
-struct Step {
-    const PlannedDevice* planned = nullptr;
-    SetCommand asked;
-    FoundDevices found;
-    DeviceEdit edit;
-    std::vector<FieldChange> changes;
-    Outcome outcome = Outcome::Unchanged;
-    std::string reason;
-};
 
 SetCommand AskedOf(const PlannedDevice& planned, const ApplyCommand& command)
 {
@@ -61,11 +37,11 @@ SetCommand AskedOf(const PlannedDevice& planned, const ApplyCommand& command)
 }
 
 // The fields asked for that differ from what the device reports. Under DHCP the device reports
-// its lease, so addresses are compared only while it stays on static settings.
+// its lease, so addresses count only while it stays on static settings, or when forced.
 std::vector<FieldChange> ChangesOf(const SetCommand& asked, const DeviceRecord& now, const DeviceEdit& edit)
 {
     std::vector<FieldChange> changes;
-    const bool addresses = edit.dhcp != 1;
+    const bool addresses = edit.dhcp != 1 || asked.force;
     const auto address = [&](bool given, const char* field, std::uint32_t before, std::uint32_t after) {
         if (given && addresses && before != after)
             changes.push_back({field, DottedAddress(before), DottedAddress(after)});
@@ -114,154 +90,134 @@ std::optional<std::string> ReadPlanText(const std::string& path, std::ostream& e
     return text.str();
 }
 
-void WriteReport(std::ostream& out, const std::vector<Step>& steps, bool json)
+int RefusePlan(const std::vector<std::string>& problems, bool forceHelps, std::ostream& err)
 {
-    if (json) {
-        out << "[";
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            const Step& step = steps[i];
-            out << (i == 0 ? "\n" : ",\n") << "  {\"mac\": " << JsonString(MacWithColons(step.planned->mac12))
-                << ", \"where\": " << JsonString(step.planned->where)
-                << ", \"result\": " << JsonString(OutcomeText(step.outcome)) << ", \"changes\": {";
-            for (std::size_t c = 0; c < step.changes.size(); ++c)
-                out << (c == 0 ? "" : ", ") << JsonString(step.changes[c].field)
-                    << ": {\"before\": " << JsonString(step.changes[c].before)
-                    << ", \"after\": " << JsonString(step.changes[c].after) << "}";
-            out << "}, \"reason\": " << (step.reason.empty() ? "null" : JsonString(step.reason)) << "}";
-        }
-        out << (steps.empty() ? "]\n" : "\n]\n");
-        return;
-    }
-    for (const Step& step : steps) {
-        out << MacWithColons(step.planned->mac12) << "  " << OutcomeText(step.outcome);
-        for (const FieldChange& change : step.changes)
-            out << "  " << change.field << ' ' << change.before << " -> " << change.after;
-        if (!step.reason.empty())
-            out << "  (" << PrintableText(step.reason) << ')';
-        out << '\n';
-    }
+    err << "lanvista-cli: the plan is refused, nothing was written:";
+    for (const std::string& problem : problems)
+        err << "\n  " << problem;
+    err << (forceHelps ? "\n  (--force writes it all the same)\n" : "\n");
+    return kExitUsage;
 }
 
-} // namespace
-
-int RunApply(const ApplyCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
-             std::ostream& out, std::ostream& err)
-{
-    const std::optional<std::string> text = ReadPlanText(command.planPath, err);
-    if (!text)
-        return kExitUsage;
-    const Plan plan = ReadPlan(*text);
-    if (!plan.problems.empty()) {
-        err << "lanvista-cli: the plan is refused, nothing was written:";
-        for (const std::string& problem : plan.problems)
-            err << "\n  " << problem;
-        err << '\n';
-        return kExitUsage;
-    }
-
-    DeviceLink link(network, interfaces, command.verbose ? &err : nullptr);
-    if (const auto failure = link.Open(err))
-        return *failure;
-    // One search of the whole segment: the planned devices, and the others whose addresses a
-    // plan must not take.
-    FoundDevices heard;
-    if (!SearchRounds(link, std::nullopt, command.timeoutSeconds)
-             .Run(heard, [](const FoundDevices&) { return false; }, [](const FoundDevice&) {}, err))
-        return kExitNetwork;
-
-    std::vector<Step> steps(plan.devices.size());
-    std::map<std::string, Step*> byMac;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        steps[i].planned = &plan.devices[i];
-        steps[i].asked = AskedOf(plan.devices[i], command);
-        byMac[plan.devices[i].mac12] = &steps[i];
-    }
-    std::vector<std::uint32_t> othersInUse;
-    for (FoundDevice& device : heard) {
-        if (const auto step = byMac.find(MacOf(device.record)); step != byMac.end())
-            step->second->found.push_back(std::move(device));
-        else
-            othersInUse.push_back(device.record.ip);
-    }
-
-    std::vector<std::string> problems;
-    for (Step& step : steps) {
-        if (step.found.empty()) {
-            step.outcome = Outcome::Absent;
-            std::ostringstream reason;
-            reason << "did not answer within " << command.timeoutSeconds << " s";
-            step.reason = reason.str();
-            continue;
-        }
-        if (step.found.size() > 1) {
-            // A save names its device by MAC alone: it would write every one of them.
-            step.outcome = Outcome::Failed;
-            step.reason = std::to_string(step.found.size()) + " devices answer for this MAC; none was written";
-            continue;
-        }
-        const DeviceRecord& now = step.found.front().record;
-        step.changes = ChangesOf(step.asked, now, EditOf(step.asked, now));
-        // From here on only what changes counts as asked: the rules, the save and the check
-        // judge it as set would judge those fields given alone.
-        step.asked = OnlyChanged(step.asked, step.changes);
-        step.edit = EditOf(step.asked, now);
-        if (step.changes.empty() || command.force)
-            continue;
-        std::vector<std::string> broken = BrokenRules(PlanOf(step.asked, step.edit));
-        if (std::string taken = AddressTakenRule(PlanOf(step.asked, step.edit), othersInUse); !taken.empty())
-            broken.push_back(taken);
-        for (const std::string& rule : broken)
-            problems.push_back(step.planned->where + ": " + MacWithColons(step.planned->mac12) + ": " + rule);
-    }
-    if (!problems.empty()) {
-        err << "lanvista-cli: the plan is refused, nothing was written:";
-        for (const std::string& problem : problems)
-            err << "\n  " << problem;
-        err << "\n  (--force writes it all the same)\n";
-        return kExitUsage;
-    }
-
-    std::size_t written = 0;
-    for (Step& step : steps) {
-        if (step.outcome != Outcome::Unchanged || step.changes.empty())
-            continue;
-        if (command.dryRun) {
-            step.outcome = Outcome::WouldChange;
-            continue;
-        }
-        bool sendFailed = false;
-        std::ostringstream failure;
-        if (SaveInto(link, step.found, step.edit, command.timeoutSeconds, sendFailed, failure)) {
-            step.outcome = Outcome::Changed;
-            ++written;
-        } else {
-            step.outcome = Outcome::Failed;
-            step.reason = sendFailed ? failure.str()
-                                     : "did not confirm " + std::to_string(kAttempts) + " save requests";
+// One plan run: the search, the checks on the state the plan leaves, the saves in their
+// order, the check of what the devices report, and the report.
+class PlanRun {
+public:
+    PlanRun(const ApplyCommand& command, const Plan& plan, DeviceLink& link, ChangeRecord& record, std::ostream& err)
+        : m_command(command), m_link(link), m_record(record), m_err(err), m_steps(plan.devices.size())
+    {
+        for (std::size_t i = 0; i < m_steps.size(); ++i) {
+            m_steps[i].planned = &plan.devices[i];
+            m_steps[i].asked = AskedOf(plan.devices[i], command);
+            m_byMac[plan.devices[i].mac12] = &m_steps[i];
         }
     }
 
-    // One search checks every written device; it ends once all of them report their plan.
-    if (written > 0) {
-        link.Drain();
+    const std::vector<PlanStep>& Steps() const { return m_steps; }
+
+    /// The refusals of the plan on what the search heard; empty when it may be written.
+    std::vector<std::string> Judge(FoundDevices heard)
+    {
+        for (FoundDevice& device : heard) {
+            if (const auto step = m_byMac.find(MacOf(device.record)); step != m_byMac.end())
+                step->second->found.push_back(device);
+            m_heard.push_back(std::move(device));
+        }
+        std::vector<std::string> problems;
+        for (PlanStep& step : m_steps)
+            JudgeStep(step, problems);
+        if (!problems.empty())
+            return problems;
+        const std::vector<SegmentDevice> segment = Segment();
+        AddressVerdict verdict = JudgeAddressMoves(segment, OwnAddresses(), m_command.via, m_command.force);
+        for (const OrderedSave& save : verdict.saves)
+            m_saves.push_back({m_bySegmentIndex.at(save.device), save.address, save.through});
+        return verdict.problems;
+    }
+
+    /// Sends the saves in their order; the number of devices that took their last save.
+    std::size_t Save()
+    {
+        std::size_t written = 0;
+        std::set<std::uint32_t> stuck;  // addresses a device whose save went wrong may still hold
+        for (std::size_t n = 0; n < m_saves.size(); ++n) {
+            const QueuedSave& save = m_saves[n];
+            PlanStep& step = *save.step;
+            if (step.outcome != Outcome::Unchanged && !step.through)
+                continue;
+            if (StopRequested())
+                break;
+            if (save.address && stuck.contains(*save.address)) {
+                step.outcome = Outcome::NotWritten;
+                step.reason = "its address " + DottedAddress(*save.address) +
+                              " may still be held by a device whose save went wrong";
+                continue;
+            }
+            DeviceEdit edit = step.edit;
+            if (save.through)
+                edit.ip = *save.address;
+            step.saves.push_back({n + 1, DottedAddress(edit.ip)});
+            const SaveOutcome outcome = SaveInto(m_link, step.found, edit, m_command.timeoutSeconds, m_failure);
+            if (outcome == SaveOutcome::Confirmed) {
+                step.outcome = Outcome::Written;
+                step.through = save.through;
+                written += save.through ? 0 : 1;
+                Record(step, save.through ? "written through --via" : "written", &edit);
+                continue;
+            }
+            step.outcome = outcome == SaveOutcome::Stopped ? Outcome::Unknown : Outcome::Failed;
+            if (outcome == SaveOutcome::NoAnswer)
+                step.reason = "did not confirm " + std::to_string(kAttempts) + " save requests";
+            else if (outcome == SaveOutcome::NotSent)
+                step.reason = LastLine(m_failure.str());
+            else
+                step.reason = "stopped before the device answered its save; it may or may not have taken it";
+            Record(step, OutcomeText(step.outcome));
+            step.recorded = true;
+            stuck.insert(step.found.front().record.ip);
+            if (m_command.via)
+                stuck.insert(*m_command.via);
+        }
+        return written;
+    }
+
+    /// Stopped midway: what was neither written nor tried says so.
+    void MarkUnwritten()
+    {
+        for (PlanStep& step : m_steps) {
+            if (step.outcome == Outcome::Written && step.through) {
+                step.reason = "stopped while it held --via's " + DottedAddress(*m_command.via) +
+                              "; its planned address is not written";
+            } else if (step.outcome == Outcome::Unchanged && !step.changes.empty()) {
+                step.outcome = Outcome::NotWritten;
+                step.reason = "stopped before its save";
+            }
+        }
+    }
+
+    /// One search checks every written device; it ends once all of them report their plan.
+    bool Check(std::size_t written)
+    {
+        m_link.Drain();
         std::map<std::string, DeviceRecord> lastSeen;
         std::size_t confirmed = 0;
         FoundDevices after;
         const auto heardAfter = [&](const FoundDevice& device) {
             const std::string mac = MacOf(device.record);
-            const auto step = byMac.find(mac);
-            if (step == byMac.end() || step->second->outcome != Outcome::Changed)
+            const auto step = m_byMac.find(mac);
+            if (step == m_byMac.end() || step->second->outcome != Outcome::Written)
                 return;
-            const bool before = lastSeen.contains(mac) && Reports(lastSeen[mac], step->second->asked, step->second->edit);
+            const PlanStep& s = *step->second;
+            const bool before = lastSeen.contains(mac) && Reports(lastSeen[mac], s.asked, s.edit);
             lastSeen[mac] = device.record;
-            if (!before && Reports(device.record, step->second->asked, step->second->edit))
+            if (!before && Reports(device.record, s.asked, s.edit))
                 ++confirmed;
         };
-        if (!SearchRounds(link, std::nullopt, command.timeoutSeconds)
-                 .Run(after, [&](const FoundDevices&) { return confirmed == written; }, heardAfter, err))
-            return kExitNetwork;
-        for (Step& step : steps) {
-            if (step.outcome != Outcome::Changed)
+        if (!SearchRounds(m_link, std::nullopt, m_command.timeoutSeconds)
+                 .Run(after, [&](const FoundDevices&) { return confirmed == written; }, heardAfter, m_err))
+            return false;
+        for (PlanStep& step : m_steps) {
+            if (step.outcome != Outcome::Written)
                 continue;
             const auto seen = lastSeen.find(step.planned->mac12);
             if (seen == lastSeen.end()) {
@@ -274,14 +230,186 @@ int RunApply(const ApplyCommand& command, const std::vector<int>& interfaces, co
                      at = differences.find("\n  ", at))
                     differences.replace(at, 3, at == 0 ? " " : "; ");
                 step.reason = "confirmed the save but does not report the new settings:" + differences;
+            } else {
+                step.outcome = Outcome::Changed;
             }
         }
+        return true;
     }
 
-    WriteReport(out, steps, command.json);
-    const bool asPlanned = std::all_of(steps.begin(), steps.end(), [](const Step& step) {
-        return step.outcome == Outcome::Unchanged || step.outcome == Outcome::Changed ||
-               step.outcome == Outcome::WouldChange;
+    void MarkWouldChange()
+    {
+        for (PlanStep& step : m_steps)
+            if (step.outcome == Outcome::Unchanged && !step.changes.empty())
+                step.outcome = Outcome::WouldChange;
+        for (std::size_t n = 0; n < m_saves.size(); ++n)
+            m_saves[n].step->saves.push_back(
+                {n + 1, m_saves[n].address ? DottedAddress(*m_saves[n].address) : std::string()});
+    }
+
+    /// Each device's result in the change record, as the run leaves it.
+    void RecordResults()
+    {
+        for (const PlanStep& step : m_steps)
+            if (!step.recorded)
+                Record(step, OutcomeText(step.outcome));
+    }
+
+private:
+    struct QueuedSave {
+        PlanStep* step = nullptr;
+        std::optional<std::uint32_t> address;
+        bool through = false;
+    };
+
+    void JudgeStep(PlanStep& step, std::vector<std::string>& problems)
+    {
+        const std::string who = step.planned->where + ": " + MacWithColons(step.planned->mac12) + ": ";
+        if (step.found.empty()) {
+            step.outcome = Outcome::Absent;
+            std::ostringstream reason;
+            reason << "did not answer within " << m_command.timeoutSeconds << " s";
+            step.reason = reason.str();
+            return;
+        }
+        if (step.found.size() > 1) {
+            // A save names its device by MAC alone: it would write every one of them.
+            step.outcome = Outcome::Failed;
+            step.reason = std::to_string(step.found.size()) + " devices answer for this MAC; none was written";
+            return;
+        }
+        const DeviceRecord& now = step.found.front().record;
+        if (!m_command.force && !StaticFieldsUnderDhcp(step.asked, now).empty())
+            problems.push_back(who + "uses DHCP; plan dhcp false with its address");
+        step.changes = ChangesOf(step.asked, now, EditOf(step.asked, now));
+        // From here on only what changes counts as asked: the rules, the save and the check
+        // judge it as set would judge those fields given alone.
+        step.asked = OnlyChanged(step.asked, step.changes);
+        step.edit = EditOf(step.asked, now);
+        if (step.changes.empty() || m_command.force)
+            return;
+        for (const std::string& rule : BrokenRules(PlanOf(step.asked, step.edit)))
+            problems.push_back(who + rule);
+    }
+
+    // Every device heard, once per MAC and address, as the plan would leave it.
+    std::vector<SegmentDevice> Segment()
+    {
+        std::vector<SegmentDevice> segment;
+        std::map<std::pair<std::string, std::uint32_t>, std::size_t> index;
+        for (const FoundDevice& device : m_heard) {
+            const auto key = std::make_pair(MacOf(device.record), device.record.ip);
+            auto [at, fresh] = index.emplace(key, segment.size());
+            if (fresh) {
+                SegmentDevice& added = segment.emplace_back();
+                added.mac12 = key.first;
+                added.now = device.record.ip;
+                added.then = device.record.ip;
+                const auto step = m_byMac.find(key.first);
+                if (step != m_byMac.end() && step->second->found.size() == 1) {
+                    PlanStep& planned = *step->second;
+                    added.where = planned.planned->where;
+                    added.saved = !planned.changes.empty() && planned.outcome == Outcome::Unchanged;
+                    if (added.saved)
+                        added.then = planned.edit.dhcp == 1 ? std::nullopt : std::optional(planned.edit.ip);
+                    m_bySegmentIndex[segment.size() - 1] = &planned;
+                }
+            }
+            const unsigned adapter = device.arrival.interfaceIndex;
+            std::vector<unsigned>& adapters = segment[at->second].adapters;
+            if (adapter != 0 && std::find(adapters.begin(), adapters.end(), adapter) == adapters.end())
+                adapters.push_back(adapter);
+        }
+        return segment;
+    }
+
+    // sent: the settings a save gave, where they are not yet the plan's.
+    void Record(const PlanStep& step, const std::string& result, const DeviceEdit* sent = nullptr)
+    {
+        ChangeEntry entry;
+        entry.command = "apply";
+        entry.mac12 = step.planned->mac12;
+        if (!step.found.empty()) {
+            const FoundDevice& device = step.found.front();
+            entry.address = device.record.ip;
+            entry.adapter = device.interface;
+            entry.before = SettingsJson(EditOf(SetCommand{}, device.record));
+            if (!step.changes.empty())
+                entry.after = SettingsJson(sent ? *sent : step.edit);
+        }
+        entry.result = result;
+        entry.reason = step.reason;
+        m_record.Write(entry);
+    }
+
+    static std::string LastLine(std::string text)
+    {
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    }
+
+    const ApplyCommand& m_command;
+    DeviceLink& m_link;
+    ChangeRecord& m_record;
+    std::ostream& m_err;
+    std::ostringstream m_failure;
+    std::vector<PlanStep> m_steps;
+    std::map<std::string, PlanStep*> m_byMac;
+    FoundDevices m_heard;
+    std::map<std::size_t, PlanStep*> m_bySegmentIndex;
+    std::vector<QueuedSave> m_saves;
+};
+
+} // namespace
+
+int RunApply(const ApplyCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
+             std::ostream& out, std::ostream& err)
+{
+    const std::optional<std::string> text = ReadPlanText(command.planPath, err);
+    if (!text)
+        return kExitUsage;
+    const Plan plan = ReadPlan(*text);
+    if (!plan.problems.empty())
+        return RefusePlan(plan.problems, false, err);
+    ChangeRecord record;
+    if (command.reportPath && !record.Open(*command.reportPath, err))
+        return kExitUsage;
+
+    DeviceLink link(network, interfaces, command.verbose ? &err : nullptr);
+    if (const auto failure = link.Open(err, command.waitPortSeconds))
+        return *failure;
+    // One search of the whole segment: the planned devices, and the others whose addresses a
+    // plan must not take.
+    FoundDevices heard;
+    if (!SearchRounds(link, std::nullopt, command.timeoutSeconds)
+             .Run(heard, [](const FoundDevices&) { return false; }, [](const FoundDevice&) {}, err))
+        return kExitNetwork;
+
+    PlanRun run(command, plan, link, record, err);
+    if (const std::vector<std::string> problems = run.Judge(std::move(heard)); !problems.empty())
+        return RefusePlan(problems, !command.force, err);
+    if (command.dryRun) {
+        run.MarkWouldChange();
+        WriteApplyReport(out, run.Steps(), command.json);
+        return kExitSuccess;
+    }
+    const std::size_t written = run.Save();
+    const bool stopped = StopRequested();
+    if (stopped)
+        run.MarkUnwritten();
+    else if (written > 0 && !run.Check(written))
+        return kExitNetwork;
+    run.RecordResults();
+    WriteApplyReport(out, run.Steps(), command.json);
+    if (stopped) {
+        err << "lanvista-cli: stopped; the report above says which devices were written\n";
+        return kExitStopped;
+    }
+    const bool asPlanned = std::all_of(run.Steps().begin(), run.Steps().end(), [](const PlanStep& step) {
+        return step.outcome == Outcome::Unchanged || step.outcome == Outcome::Changed;
     });
+    if (record.Failed() && asPlanned)
+        return kExitOutput;
     return asPlanned ? kExitSuccess : kExitDevice;
 }

@@ -5,6 +5,7 @@
 #include "cli/SafeText.h"
 #include "cli/UdpLink.h"
 #include "lanvista/Version.h"
+#include "platform/sockets/StopSignal.h"
 
 #include <optional>
 #include <type_traits>
@@ -41,6 +42,11 @@ int RunCli(const std::vector<std::string>& arguments, const CliNetwork& network,
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
     if (!parsed.command)
         return UsageError(parsed.error, err);
+    // Commands that write finish or abandon the step in flight on Ctrl+C and report.
+    lanvista::sockets::ClearStopRequest();
+    std::optional<lanvista::sockets::StopOnSignal> stopOnSignal;
+    if (std::holds_alternative<SetCommand>(*parsed.command) || std::holds_alternative<ApplyCommand>(*parsed.command))
+        stopOnSignal.emplace();
     const int status = std::visit(
         [&](const auto& command) -> int {
             using Kind = std::decay_t<decltype(command)>;

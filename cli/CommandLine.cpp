@@ -29,6 +29,9 @@ enum OptionId : int {
     kAll,
     kParallel,
     kAllowDowngrade,
+    kVia,
+    kReport,
+    kWaitPort,
 };
 
 constexpr option kHelpOption{"help", no_argument, nullptr, kHelp};
@@ -51,6 +54,9 @@ constexpr option kDryRunOption{"dry-run", no_argument, nullptr, kDryRun};
 constexpr option kAllOption{"all", no_argument, nullptr, kAll};
 constexpr option kParallelOption{"parallel", required_argument, nullptr, kParallel};
 constexpr option kAllowDowngradeOption{"allow-downgrade", no_argument, nullptr, kAllowDowngrade};
+constexpr option kViaOption{"via", required_argument, nullptr, kVia};
+constexpr option kReportOption{"report", required_argument, nullptr, kReport};
+constexpr option kWaitPortOption{"wait-port", required_argument, nullptr, kWaitPort};
 constexpr option kEndOption{nullptr, 0, nullptr, 0};
 
 // Called for each option (id and value, null for a flag) and each positional argument (id 1);
@@ -133,6 +139,23 @@ std::string ReadTimeout(const char* value, double& seconds)
     return {};
 }
 
+std::string ReadWaitPort(const char* value, double& seconds)
+{
+    const auto parsed = ParseSeconds(value);
+    if (!parsed)
+        return std::string("--wait-port wants a positive number of seconds, not \"") + value + '"';
+    seconds = *parsed;
+    return {};
+}
+
+std::string ReadReport(const char* value, std::optional<std::string>& path)
+{
+    if (*value == '\0')
+        return "--report wants a file to append the change record to";
+    path = value;
+    return {};
+}
+
 std::string ReadAddress(const char* name, const char* value, std::optional<std::uint32_t>& address)
 {
     address = ParseIpv4(value);
@@ -164,11 +187,12 @@ ParsedCommandLine ParseList(const std::vector<std::string>& arguments)
     std::string error = ReadArguments(
         arguments,
         {kHelpOption, kMacOption, kTimeoutOption, kInterfaceOption, kJsonOption, kJsonLinesOption, kCsvOption,
-         kCountOption, kVerboseOption},
+         kCountOption, kWaitPortOption, kVerboseOption},
         [&](int id, const char* value) -> std::string {
             switch (id) {
             case kHelp: help = true; return {};
             case kVerbose: list.verbose = true; return {};
+            case kWaitPort: return ReadWaitPort(value, list.waitPortSeconds);
             case kCount: {
                 const auto count = ParseCount(value);
                 if (!count)
@@ -202,11 +226,14 @@ ParsedCommandLine ParseSet(const std::vector<std::string>& arguments)
     std::string error = ReadArguments(
         arguments,
         {kHelpOption, kIpOption, kMaskOption, kGatewayOption, kPortOption, kDhcpOption, kTimeoutOption,
-         kInterfaceOption, kForceOption, kVerboseOption},
+         kInterfaceOption, kForceOption, kDryRunOption, kReportOption, kWaitPortOption, kVerboseOption},
         [&](int id, const char* value) -> std::string {
             switch (id) {
             case kHelp: help = true; return {};
             case kForce: set.force = true; return {};
+            case kDryRun: set.dryRun = true; return {};
+            case kReport: return ReadReport(value, set.reportPath);
+            case kWaitPort: return ReadWaitPort(value, set.waitPortSeconds);
             case kVerbose: set.verbose = true; return {};
             case kIp: return ReadAddress("--ip", value, set.ip);
             case kMask: return ReadAddress("--mask", value, set.mask);
@@ -305,11 +332,15 @@ ParsedCommandLine ParseApply(const std::vector<std::string>& arguments)
     std::vector<std::string> positionals;
     std::string error = ReadArguments(
         arguments,
-        {kHelpOption, kDryRunOption, kJsonOption, kTimeoutOption, kInterfaceOption, kForceOption, kVerboseOption},
+        {kHelpOption, kDryRunOption, kJsonOption, kTimeoutOption, kInterfaceOption, kForceOption, kViaOption,
+         kReportOption, kWaitPortOption, kVerboseOption},
         [&](int id, const char* value) -> std::string {
             switch (id) {
             case kHelp: help = true; return {};
             case kDryRun: apply.dryRun = true; return {};
+            case kVia: return ReadAddress("--via", value, apply.via);
+            case kReport: return ReadReport(value, apply.reportPath);
+            case kWaitPort: return ReadWaitPort(value, apply.waitPortSeconds);
             case kJson: apply.json = true; return {};
             case kForce: apply.force = true; return {};
             case kVerbose: apply.verbose = true; return {};
@@ -377,14 +408,15 @@ std::string HelpText()
 {
     return R"(Usage:
   lanvista-cli list   [--mac MAC] [--count N] [--timeout SECONDS] [--interface NAME]...
-                      [--json | --jsonl | --csv] [-v]
+                      [--json | --jsonl | --csv] [--wait-port SECONDS] [-v]
   lanvista-cli set    MAC [--ip A.B.C.D] [--mask A.B.C.D] [--gateway A.B.C.D] [--port N]
-                      [--dhcp on|off] [--timeout SECONDS] [--interface NAME]... [--force] [-v]
+                      [--dhcp on|off] [--timeout SECONDS] [--interface NAME]... [--force]
+                      [--dry-run] [--report FILE] [--wait-port SECONDS] [-v]
   lanvista-cli update (ADDRESS... | --mac MAC... | --all) IMAGE [--parallel N] [--force]
                       [--allow-downgrade] [--dry-run] [--json] [--timeout SECONDS]
                       [--interface NAME]... [-v]
   lanvista-cli apply  PLAN [--dry-run] [--json] [--timeout SECONDS] [--interface NAME]...
-                      [--force] [-v]
+                      [--force] [--via A.B.C.D] [--report FILE] [--wait-port SECONDS] [-v]
   lanvista-cli --help | --version
 
 Finds, configures and updates the serial-to-Ethernet device servers on the local network
@@ -405,10 +437,13 @@ Commands:
            asked (addresses not, once the device is on DHCP). Refused before anything is
            written (exit 2): a mask with holes, 0.0.0.0 or 255.255.255.255; an address that is
            no host's (0.0.0.0, broadcast, loopback, multicast, its subnet's network or
-           broadcast address) or that another device reports; a gateway outside the subnet
-           (0.0.0.0, no gateway, is fine). --force writes it all the same. When two devices
-           answer for one MAC nothing is written (exit 1). A save that gets no answer within
-           --timeout seconds is sent again, 3 times in all.
+           broadcast address), that another device on the same segment reports, or that an
+           adapter of this PC holds; a gateway outside the subnet (0.0.0.0, no gateway, is
+           fine); an address, mask or gateway for a device whose DHCP stays on (it would keep
+           its lease: give --dhcp off with them). --force writes it all the same. When two
+           devices answer for one MAC nothing is written (exit 1). A save that gets no
+           answer within --timeout seconds is sent again, 3 times in all. --dry-run
+           searches and judges, says what would be saved, and writes nothing.
   update   Download the firmware image IMAGE into each device given: by ADDRESS, by --mac
            (repeatable), or --all, every device a search finds; --parallel downloads at
            once (default 4, at most 64). IMAGE's full path must contain "Brimnet_v" and
@@ -429,15 +464,21 @@ Commands:
            bar is shown on stderr for a single device when stderr is a terminal.
   apply    Put every device of PLAN into its settings. PLAN (a file, or - for stdin) is
            CSV with a header line or JSON, in the columns or keys list prints: mac, and
-           any of ip, mask, gateway, port, dhcp (other columns are ignored, an empty cell
-           keeps that field), so list --csv's output edited is a plan. The whole plan is
-           checked first (exit 2, each problem with its line): the rules of set, a MAC or
-           an address planned twice, an address a device outside the plan reports. Then
-           one search; each device that differs is saved, and one more search checks them
-           all. A line per device: unchanged, changed (with each field: ip 10.0.0.5 ->
-           10.0.1.5), failed (with the reason) or absent; --json the same as an array.
-           --dry-run reports what would change and saves nothing. Exit 0 only when every
-           planned device ends as planned.
+           any of ip, mask, gateway, port, dhcp (an empty cell keeps that field), so list
+           --csv's output edited is a plan. The whole plan is checked first, on the state
+           it leaves (exit 2, each problem with its line): the rules of set, a MAC planned
+           twice, two devices of one segment ending on one address (planned or kept, in the
+           plan or not), an address of this PC. Then one search; each device that differs
+           is saved, in an order that never gives a device an address another still holds
+           (a device moves off an address before another takes it). Devices that take each
+           other's addresses are refused unless --via names a free address for one of them
+           to pass through. One more search checks them all. A line per device: unchanged,
+           changed (with each field: ip 10.0.0.5 -> 10.0.1.5), failed (with the reason) or
+           absent, then the saves in the order sent when that is not the plan's; --json the
+           same as an array. --dry-run reports what would change and saves nothing. Exit 0
+           only when every planned device ends as planned. Stopped by Ctrl+C, it finishes
+           or abandons the save in flight, reports each device as written, not written or
+           unknown, and exits 130.
 
 Options:
   --mac MAC             00A0B1C20010, 00:a0:b1:c2:00:10 or 00-A0-B1-C2-00-10
@@ -450,7 +491,12 @@ Options:
   --allow-downgrade     update: download into a device that runs a newer version
   --all                 update: every device a search finds
   --parallel N          update: N downloads at once
-  --dry-run             apply, update: report what would change, write nothing
+  --dry-run             set, apply, update: report what would change, write nothing
+  --via A.B.C.D         apply: a free address a device passes through when devices take
+                        each other's addresses
+  --report FILE         set, apply: append one JSON object per device to FILE as it finishes
+                        (time, command, mac, address, adapter, before, after, result, reason)
+  --wait-port SECONDS   wait up to SECONDS while another program holds UDP port 27700
   -v, --verbose         the adapters used, each request sent and every datagram set aside,
                         with the reason, on stderr
   --ip, --mask, --gateway A.B.C.D
@@ -471,6 +517,7 @@ Exit codes:
   4  the firmware image was refused by its name or could not be read
   5  the download connection was refused, could not be made in time, or was closed
      before the device's verdict
-  6  the results could not be written to stdout
+  6  the results could not be written to stdout, or the --report file
+  130  stopped by Ctrl+C or a termination request (set, apply), after its report
 )";
 }

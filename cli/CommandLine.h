@@ -19,6 +19,7 @@ struct ListCommand {
     std::vector<std::string> interfaces;  // empty: every adapter
     ListFormat format = ListFormat::Table;
     std::optional<std::size_t> count;  // end once this many devices answered
+    double waitPortSeconds = 0;
     bool verbose = false;
 };
 
@@ -32,6 +33,9 @@ struct SetCommand {
     double timeoutSeconds = 2;
     std::vector<std::string> interfaces;
     bool force = false;  // write settings the rules refuse
+    bool dryRun = false;  // search and judge, write nothing
+    std::optional<std::string> reportPath;  // the change record to append to
+    double waitPortSeconds = 0;  // how long to wait for the UDP port another process holds
     bool verbose = false;
 };
 
@@ -61,6 +65,9 @@ struct ApplyCommand {
     double timeoutSeconds = 2;
     std::vector<std::string> interfaces;
     bool force = false;
+    std::optional<std::uint32_t> via;  // the free address a swap passes through
+    std::optional<std::string> reportPath;
+    double waitPortSeconds = 0;
     bool verbose = false;
 };
 

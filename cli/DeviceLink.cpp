@@ -6,10 +6,23 @@
 #include "cli/RequestSend.h"
 #include "cli/SafeText.h"
 #include "link/Datagram.h"
+#include "platform/sockets/SocketCalls.h"
+
+#include "platform/sockets/StopSignal.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <thread>
+
+using lanvista::sockets::StopRequested;
+
+namespace {
+
+// How often a wait for the UDP port tries it again.
+constexpr auto kPortRetry = std::chrono::milliseconds(100);
+
+} // namespace
 
 AnswerKey AnswerKeyOf(const FoundDevice& device)
 {
@@ -70,17 +83,44 @@ std::vector<DatagramArrival> WaysOf(const FoundDevices& replies)
     return ways;
 }
 
+std::vector<OwnAddress> OwnAddresses()
+{
+    std::vector<OwnAddress> own;
+    for (const NetworkAdapter& adapter : lanvista::sockets::BroadcastAdapters())
+        own.push_back({ntohl(adapter.address.s_addr), adapter.name});
+    return own;
+}
+
 DeviceLink::DeviceLink(const CliNetwork& network, std::vector<int> interfaces, std::ostream* verbose)
     : m_network(network), m_interfaces(std::move(interfaces)), m_verbose(verbose)
 {
 }
 
-std::optional<int> DeviceLink::Open(std::ostream& err)
+std::optional<int> DeviceLink::Open(std::ostream& err, double waitSeconds)
 {
-    const int error = m_udp.Open(m_network.localUdpPort);
-    if (error == 0)
+    // Two runs on one machine (two hosts of one play) take the port in turn.
+    const auto start = std::chrono::steady_clock::now();
+    const auto waitEnd = DeadlineIn(waitSeconds);
+    int error = m_udp.Open(m_network.localUdpPort);
+    if (error == WSAEADDRINUSE && waitSeconds > 0 && m_verbose)
+        *m_verbose << "lanvista-cli: UDP port " << m_network.localUdpPort << " is in use; waiting up to "
+                   << waitSeconds << " s for it\n";
+    bool waited = false;
+    while (error == WSAEADDRINUSE && std::chrono::steady_clock::now() < waitEnd && !StopRequested()) {
+        std::this_thread::sleep_for(kPortRetry);
+        waited = true;
+        error = m_udp.Open(m_network.localUdpPort);
+    }
+    if (error == 0) {
+        if (waited && m_verbose)
+            *m_verbose << "lanvista-cli: UDP port " << m_network.localUdpPort << " was free after "
+                       << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " s\n";
         return std::nullopt;
-    if (error == WSAEADDRINUSE)
+    }
+    if (error == WSAEADDRINUSE && waited)
+        err << "lanvista-cli: UDP port " << m_network.localUdpPort << " was still in use after " << waitSeconds
+            << " s of waiting, most likely by an open Lanvista window or another run\n";
+    else if (error == WSAEADDRINUSE)
         err << "lanvista-cli: UDP port " << m_network.localUdpPort
             << " is already in use, most likely by an open Lanvista window; close it and try again\n";
     else

@@ -2,6 +2,7 @@
 // Search and save traffic of the tool: requests built by the core, sent on every adapter (or
 // the ones asked for), and the replies the core accepts, with their sender and adapter.
 
+#include "cli/AddressMoves.h"
 #include "cli/Cli.h"
 #include "cli/UdpLink.h"
 #include "link/DeviceRecord.h"
@@ -61,15 +62,19 @@ std::string DeviceLine(const FoundDevice& device);
 /// The ways a device's replies came in, for a save to go back by.
 std::vector<DatagramArrival> WaysOf(const FoundDevices& replies);
 
+/// The addresses of this PC's adapters, which no device may be given.
+std::vector<OwnAddress> OwnAddresses();
+
 class DeviceLink {
 public:
     /// interfaces: the indexes of the adapters to use, every one when empty. verbose: where
     /// each send and each dropped datagram is described; nullptr for silence.
     DeviceLink(const CliNetwork& network, std::vector<int> interfaces, std::ostream* verbose);
 
-    /// Opens the tool's UDP port. On failure the message is written to err and the exit code
-    /// returned; std::nullopt when the port is open.
-    std::optional<int> Open(std::ostream& err);
+    /// Opens the tool's UDP port, waiting up to waitSeconds while another process holds it.
+    /// On failure the message is written to err and the exit code returned; std::nullopt
+    /// when the port is open.
+    std::optional<int> Open(std::ostream& err, double waitSeconds = 0);
     /// Sends a request (back only the ways `heard` came in, when given); false, with the
     /// message written to err, when it went out nowhere.
     bool Send(const std::string& request, std::ostream& err, std::span<const DatagramArrival> heard = {});

@@ -184,22 +184,17 @@ void ReadJson(std::string_view text, Plan& plan)
     }
 }
 
-// What the plan shows without a device's answer: twice-planned MACs and addresses.
+// What the plan shows without a device's answer: twice-planned MACs. Addresses are judged
+// per segment once the search has heard which devices share one.
 void CheckPlan(Plan& plan)
 {
     std::map<std::string, const PlannedDevice*> byMac;
-    std::map<std::uint32_t, const PlannedDevice*> byIp;
     for (const PlannedDevice& device : plan.devices) {
         if (device.mac12.empty())
             continue;
         if (const auto [first, fresh] = byMac.emplace(device.mac12, &device); !fresh)
             plan.problems.push_back(device.where + ": " + MacWithColons(device.mac12) + " is planned already at " +
                                     first->second->where);
-        if (device.ip && !device.dhcp.value_or(false))
-            if (const auto [first, fresh] = byIp.emplace(*device.ip, &device); !fresh)
-                plan.problems.push_back(device.where + ": " + DottedAddress(*device.ip) +
-                                        " is planned already for " + MacWithColons(first->second->mac12) + " at " +
-                                        first->second->where);
     }
 }
 

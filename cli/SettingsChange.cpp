@@ -2,8 +2,11 @@
 
 #include "cli/ExitCode.h"
 #include "cli/InputText.h"
+#include "platform/sockets/StopSignal.h"
 
 #include <sstream>
+
+using lanvista::sockets::StopRequested;
 
 namespace {
 
@@ -70,21 +73,35 @@ int Refuse(const std::vector<std::string>& broken, std::ostream& err)
     return kExitUsage;
 }
 
-bool SaveInto(DeviceLink& link, const FoundDevices& device, const DeviceEdit& edit, double timeoutSeconds,
-              bool& sendFailed, std::ostream& err)
+std::vector<std::string> StaticFieldsUnderDhcp(const SetCommand& command, const DeviceRecord& current)
+{
+    std::vector<std::string> fields;
+    if (!command.dhcp.value_or(current.dhcp))
+        return fields;
+    if (command.ip && *command.ip != current.ip)
+        fields.emplace_back("ip");
+    if (command.mask && *command.mask != current.mask)
+        fields.emplace_back("mask");
+    if (command.gateway && *command.gateway != current.gateway)
+        fields.emplace_back("gateway");
+    return fields;
+}
+
+SaveOutcome SaveInto(DeviceLink& link, const FoundDevices& device, const DeviceEdit& edit, double timeoutSeconds,
+                     std::ostream& err)
 {
     const std::vector<DatagramArrival> ways = WaysOf(device);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         link.Drain();
-        if (!link.Send(BuildSaveRequest(device.front().record, edit, TickSeed()), err, ways)) {
-            sendFailed = true;
-            return false;
-        }
+        if (!link.Send(BuildSaveRequest(device.front().record, edit, TickSeed()), err, ways))
+            return SaveOutcome::NotSent;
         const auto deadline = DeadlineIn(timeoutSeconds);
         while (auto reply = link.NextReply(deadline))
             if (reply->kind == ReplyKind::SaveReply)
-                return true;
+                return SaveOutcome::Confirmed;
+        if (StopRequested())
+            return SaveOutcome::Stopped;
     }
-    return false;
+    return SaveOutcome::NoAnswer;
 }
 

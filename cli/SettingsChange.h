@@ -27,7 +27,18 @@ std::string Describe(const DeviceEdit& edit);
 std::string Differences(const DeviceRecord& record, const SetCommand& command, const DeviceEdit& edit);
 /// Writes the refusal of broken rules to err; the usage error's exit code.
 int Refuse(const std::vector<std::string>& broken, std::ostream& err);
+/// The static fields asked for that differ from what the device reports while its DHCP stays
+/// on ("ip", "mask", "gateway"): the device would keep using its lease, so a save of them is
+/// refused unless forced.
+std::vector<std::string> StaticFieldsUnderDhcp(const SetCommand& command, const DeviceRecord& current);
+
+enum class SaveOutcome {
+    Confirmed,  // the device answered the save
+    NoAnswer,   // kAttempts requests went out unanswered: it may or may not have taken one
+    NotSent,    // the request could not go out at all (message on err)
+    Stopped,    // a stop was asked for before an answer came: it may or may not have taken it
+};
 /// Sends the save request back the ways the device was heard until a save reply comes, at
-/// most kAttempts times. sendFailed: the request could not go out at all.
-bool SaveInto(DeviceLink& link, const FoundDevices& device, const DeviceEdit& edit, double timeoutSeconds,
-              bool& sendFailed, std::ostream& err);
+/// most kAttempts times, and not again once a stop was asked for.
+SaveOutcome SaveInto(DeviceLink& link, const FoundDevices& device, const DeviceEdit& edit, double timeoutSeconds,
+                     std::ostream& err);

@@ -70,11 +70,3 @@ std::vector<std::string> BrokenRules(const PlannedSettings& planned)
     }
     return broken;
 }
-
-std::string AddressTakenRule(const PlannedSettings& planned, const std::vector<std::uint32_t>& inUse)
-{
-    if (planned.dhcp || !planned.ipAsked || !planned.ip ||
-        std::find(inUse.begin(), inUse.end(), *planned.ip) == inUse.end())
-        return {};
-    return "address " + DottedAddress(*planned.ip) + " is already reported by another device on the segment";
-}

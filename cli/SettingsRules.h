@@ -23,7 +23,3 @@ struct PlannedSettings {
 /// fields asked for and what they depend on. Under DHCP the addresses are the server's
 /// business and not looked at. Needs nothing but the plan itself.
 std::vector<std::string> BrokenRules(const PlannedSettings& planned);
-
-/// The rule an address already in use breaks: `inUse` holds what the other devices of the
-/// segment report. Empty when the address is free or not asked for.
-std::string AddressTakenRule(const PlannedSettings& planned, const std::vector<std::uint32_t>& inUse);

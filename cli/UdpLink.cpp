@@ -3,6 +3,7 @@
 #include "platform/sockets/AdapterNames.h"
 #include "platform/sockets/DatagramBatch.h"
 #include "platform/sockets/ReadyBefore.h"
+#include "platform/sockets/StopSignal.h"
 #include "platform/sockets/ReceiveBuffer.h"
 #include "platform/sockets/SocketCalls.h"
 
@@ -69,8 +70,14 @@ UdpLink::UdpLink() : m_batch(std::make_unique<Batch>()) {}
 
 UdpLink::~UdpLink()
 {
+    Close();
+}
+
+void UdpLink::Close()
+{
     if (m_socket != INVALID_SOCKET)
         CloseSocket(m_socket);
+    m_socket = INVALID_SOCKET;
 }
 
 int UdpLink::Open(unsigned localPort)
@@ -80,16 +87,22 @@ int UdpLink::Open(unsigned localPort)
     if (m_socket == INVALID_SOCKET)
         return WSAGetLastError();
     const int on = 1;
-    if (!SetSocketOption(m_socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on))
-        return WSAGetLastError();
-    m_gatherBursts = GrowReceiveBuffer(m_socket, kSocketReceiveBuffer) >= kGatheringBuffer;
-
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(localPort));
     address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (!BindSocket(m_socket, address))
-        return WSAGetLastError();
+    if (!SetSocketOption(m_socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on)) {
+        const int error = WSAGetLastError();
+        Close();
+        return error;
+    }
+    m_gatherBursts = GrowReceiveBuffer(m_socket, kSocketReceiveBuffer) >= kGatheringBuffer;
+    if (!BindSocket(m_socket, address)) {
+        // Closed, so that another try (a wait for the port) starts afresh.
+        const int error = WSAGetLastError();
+        Close();
+        return error;
+    }
     return 0;
 }
 
@@ -102,8 +115,9 @@ std::optional<LinkDatagram> UdpLink::ReceiveNow()
 
 std::optional<LinkDatagram> UdpLink::Receive(std::chrono::steady_clock::time_point deadline)
 {
-    // The deadline is looked at before every datagram, so a flood cannot stretch the wait.
-    while (std::chrono::steady_clock::now() < deadline) {
+    // The deadline and a stop are looked at before every datagram, so a flood cannot stretch
+    // the wait.
+    while (std::chrono::steady_clock::now() < deadline && !StopRequested()) {
         if (auto datagram = ReceiveNow())
             return datagram;
         // Any other failed receive loses that datagram only, as in the dialog.

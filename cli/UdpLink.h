@@ -51,6 +51,7 @@ public:
 private:
     struct Batch;
 
+    void Close();
     std::optional<LinkDatagram> ReceiveNow();
     void GatherBurst(std::chrono::steady_clock::time_point deadline);
 

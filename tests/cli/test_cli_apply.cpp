@@ -12,8 +12,13 @@
 
 #include <unistd.h>
 
+#include "platform/sockets/StopSignal.h"
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -136,6 +141,82 @@ TEST_F(ApplyAgainstDevsim, JudgesByTheRulesOnlyWhatWouldChangeAndForceWritesIt)
     EXPECT_EQ(Device("02:4C:56:00:00:02")["mask"], "255.0.255.0");
 }
 
+TEST_F(ApplyAgainstDevsim, APlannedDeviceThatKeepsItsAddressIsNotRobbedOfIt)
+{
+    WritePlan("mac,ip,port\n02:4C:56:00:00:01,10.0.0.11,4001\n02:4C:56:00:00:02,10.0.0.11,\n");
+    const CliRun run = Apply();
+    EXPECT_EQ(run.exitCode, kExitUsage) << run.out;
+    EXPECT_NE(run.err.find("line 3: 02:4C:56:00:00:02: address 10.0.0.11 is already reported by another device on "
+                           "the segment: 02:4C:56:00:00:01 (line 2) keeps it"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Device("02:4C:56:00:00:01")["port"], 9100);
+    EXPECT_EQ(Device("02:4C:56:00:00:02")["ip"], "10.0.0.12");
+}
+
+TEST_F(ApplyAgainstDevsim, ASwapIsRefusedAndPassesThroughViaInThreeSaves)
+{
+    WritePlan("mac,ip\n02:4C:56:00:00:01,10.0.0.12\n02:4C:56:00:00:02,10.0.0.11\n");
+    const CliRun refused = Apply();
+    EXPECT_EQ(refused.exitCode, kExitUsage);
+    EXPECT_NE(refused.err.find("take each other's addresses"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--via"), std::string::npos) << refused.err;
+    EXPECT_EQ(Device("02:4C:56:00:00:01")["ip"], "10.0.0.11");
+
+    const CliRun run = Apply({"--via", "10.0.0.250", "--json"});
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err << run.out;
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report[0]["saves"], nlohmann::json::parse(R"([{"order": 1, "ip": "10.0.0.250"},
+                                                            {"order": 3, "ip": "10.0.0.12"}])"));
+    EXPECT_EQ(report[1]["saves"], nlohmann::json::parse(R"([{"order": 2, "ip": "10.0.0.11"}])"));
+    EXPECT_EQ(Device("02:4C:56:00:00:01")["ip"], "10.0.0.12");
+    EXPECT_EQ(Device("02:4C:56:00:00:02")["ip"], "10.0.0.11");
+}
+
+TEST_F(ApplyAgainstDevsim, AnAddressForADeviceThatKeepsDhcpIsRefusedUnlessForced)
+{
+    ASSERT_EQ(Run({"set", "02:4C:56:00:00:03", "--dhcp", "on", "--timeout", "0.3"}).exitCode, kExitSuccess);
+    WritePlan("mac,ip\n02:4C:56:00:00:03,10.0.0.50\n");
+    const CliRun refused = Apply();
+    EXPECT_EQ(refused.exitCode, kExitUsage) << refused.out;
+    EXPECT_NE(refused.err.find("line 2: 02:4C:56:00:00:03: uses DHCP; plan dhcp false with its address"),
+              std::string::npos)
+        << refused.err;
+
+    const CliRun forced = Apply({"--force"});
+    EXPECT_EQ(forced.exitCode, kExitSuccess) << forced.err << forced.out;
+    EXPECT_NE(forced.out.find("changed  ip 10.0.0.13 -> 10.0.0.50"), std::string::npos) << forced.out;
+}
+
+TEST_F(ApplyAgainstDevsim, TheReportFileKeepsALinePerDeviceAndPerSave)
+{
+    WritePlan("mac,port\n02:4C:56:00:00:01,4001\n02:4C:56:00:00:02,9100\n02:4C:56:00:00:09,4009\n");
+    const std::string reportPath = planPath + ".report";
+    std::ofstream(reportPath) << "{\"earlier\": true}\n";
+    const CliRun run = Apply({"--report", reportPath});
+    EXPECT_EQ(run.exitCode, kExitDevice) << run.err;
+
+    std::ifstream file(reportPath);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    std::filesystem::remove(reportPath);
+    ASSERT_EQ(lines.size(), 5u);  // the earlier line kept, one save, three results
+    EXPECT_EQ(lines[0]["earlier"], true);
+    EXPECT_EQ(lines[1]["result"], "written");
+    EXPECT_EQ(lines[1]["mac"], "02:4C:56:00:00:01");
+    EXPECT_EQ(lines[1]["address"], "10.0.0.11");
+    EXPECT_EQ(lines[1]["command"], "apply");
+    EXPECT_EQ(lines[1]["before"]["port"], 9100);
+    EXPECT_EQ(lines[1]["after"]["port"], 4001);
+    EXPECT_TRUE(std::string(lines[1]["time"]).ends_with("Z")) << lines[1].dump();
+    EXPECT_EQ(lines[2]["result"], "changed");
+    EXPECT_EQ(lines[3]["result"], "unchanged");
+    EXPECT_TRUE(lines[3]["after"].is_null());
+    EXPECT_EQ(lines[4]["result"], "absent");
+    EXPECT_TRUE(lines[4]["address"].is_null());
+}
+
 TEST_F(ApplyAgainstDevsim, AnUnreadablePlanIsAUsageErrorNamingItsLines)
 {
     WritePlan("mac,port\n02:4C:56:00:00:01,70000\n02:4C:56:00:00:01,4001\n");
@@ -145,6 +226,56 @@ TEST_F(ApplyAgainstDevsim, AnUnreadablePlanIsAUsageErrorNamingItsLines)
     const CliRun missing = Run({"apply", planPath + ".nosuch"});
     EXPECT_EQ(missing.exitCode, kExitUsage);
     EXPECT_NE(missing.err.find("cannot read the plan"), std::string::npos) << missing.err;
+}
+
+// Ctrl+C once the first device is written: the save in flight is abandoned, the rest are not
+// sent, and the report says which is which.
+TEST(ApplyStopped, ReportsWrittenUnknownAndNotWrittenAndExits130)
+{
+    // Each answer comes 200 ms late, so the stop lands while the second save waits for its.
+    DevsimProcess devsim{{"--devices", "3", "--first-mac", "02:4C:56:00:00:01", "--first-ip", "10.0.0.11",
+                          "--quiet", "--delay", "200"}};
+    ASSERT_TRUE(devsim.isReady()) << devsim.errorText().toStdString();
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("lanvista-stop-" + std::to_string(::getpid()))).string();
+    std::ofstream(base + ".csv") << "mac,port\n02:4C:56:00:00:01,4001\n02:4C:56:00:00:02,4002\n"
+                                    "02:4C:56:00:00:03,4003\n";
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        while (!done) {
+            std::ifstream report(base + ".report");
+            const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+            if (text.find("\"written\"") != std::string::npos) {
+                lanvista::sockets::RequestStop();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const CliRun run = RunCliCapturing(
+        {"apply", base + ".csv", "--timeout", "1", "--report", base + ".report"}, DevsimNetwork(devsim));
+    done = true;
+    stopper.join();
+
+    EXPECT_EQ(run.exitCode, kExitStopped) << run.err;
+    EXPECT_NE(run.out.find("02:4C:56:00:00:01  written  port 9100 -> 4001\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("02:4C:56:00:00:02  unknown  port 9100 -> 4002  (stopped before the device answered"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("02:4C:56:00:00:03  not written  port 9100 -> 4003  (stopped before its save)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("stopped"), std::string::npos) << run.err;
+    std::ifstream report(base + ".report");
+    std::vector<std::string> results;
+    for (std::string line; std::getline(report, line);)
+        results.push_back(nlohmann::json::parse(line)["result"]);
+    EXPECT_EQ(results, (std::vector<std::string>{"written", "unknown", "written", "not written"}));
+    std::filesystem::remove(base + ".csv");
+    std::filesystem::remove(base + ".report");
+    const CliRun list = RunCliCapturing({"list", "--json", "--timeout", "1", "--mac", "02:4C:56:00:00:03"},
+                                        DevsimNetwork(devsim));
+    EXPECT_EQ(nlohmann::json::parse(list.out)[0]["port"], 9100) << list.out;
 }
 
 } // namespace

@@ -72,8 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
         Problem{"BadDhcp", "mac,dhcp\n024C56000001,maybe\n", "line 2: dhcp \"maybe\" is not true or false"},
         Problem{"MacTwice", "mac,port\n024C56000001,1\n02:4c:56:00:00:01,2\n",
                 "line 3: 02:4C:56:00:00:01 is planned already at line 2"},
-        Problem{"AddressTwice", "mac,ip\n024C56000001,10.0.0.9\n024C56000002,10.0.0.9\n",
-                "line 3: 10.0.0.9 is planned already for 02:4C:56:00:00:01 at line 2"},
         Problem{"JsonNotAnArray", "[1, 2", "not a JSON array"},
         Problem{"JsonNotObjects", "[1]", "entry 1: not an object"},
         Problem{"JsonBadValue", R"([{"mac": "024C56000001", "port": "many"}])",

@@ -54,16 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"DhcpLooksAtNoAddress", {0u, 0u, 0u, true, true, true, true}, "",}),
     [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
-TEST(AddressTaken, OnlyAnAskedAddressAnotherDeviceReports)
-{
-    const PlannedSettings asked{Ip(10, 0, 0, 7), kMask24, 0u, false, true, false, false};
-    EXPECT_NE(AddressTakenRule(asked, {Ip(10, 0, 0, 7)}).find("already reported"), std::string::npos);
-    EXPECT_EQ(AddressTakenRule(asked, {Ip(10, 0, 0, 8)}), "");
-    PlannedSettings kept = asked;
-    kept.ipAsked = false;
-    EXPECT_EQ(AddressTakenRule(kept, {Ip(10, 0, 0, 7)}), "");
-}
-
 TEST(SafeText, NeutralisesWhatATerminalSpreadsheetOrJsonWouldMisread)
 {
     EXPECT_EQ(PrintableText("eth\x1b[2J\xff"), "eth?[2J?");

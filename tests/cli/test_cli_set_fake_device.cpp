@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -22,7 +27,7 @@ TEST(SetRequest, CarriesTheFieldsGivenAndKeepsTheOthersAfterALostSave)
     FakeAnswers answers;
     answers.ignoredSaves = 1;
     FakeDevice device({}, answers);
-    const CliRun run = RunCliCapturing({"set", kMac, "--gateway", "10.0.0.254", "--dhcp", "on", "--timeout", "0.3"},
+    const CliRun run = RunCliCapturing({"set", kMac, "--gateway", "10.0.0.254", "--port", "4001", "--timeout", "0.3"},
                                        LoopbackNetwork(device.port()));
     EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
     EXPECT_EQ(device.savesReceived(), 2);
@@ -38,8 +43,8 @@ TEST(SetRequest, CarriesTheFieldsGivenAndKeepsTheOthersAfterALostSave)
         EXPECT_EQ(save.ip, before.ip);
         EXPECT_EQ(save.mask, before.mask);
         EXPECT_EQ(save.gateway, 0x0A0000FEu);
-        EXPECT_EQ(save.port, before.port);
-        EXPECT_TRUE(save.dhcp);
+        EXPECT_EQ(save.port, 4001);
+        EXPECT_EQ(save.dhcp, before.dhcp);
     }
 }
 
@@ -172,7 +177,39 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Guard{"HoledMask", {"--mask", "255.0.255.0"}, "mask"},
                     Guard{"GatewayElsewhere", {"--gateway", "192.168.1.1"}, "gateway"},
                     Guard{"BroadcastAddress", {"--ip", "10.0.0.255"}, "broadcast"},
-                    Guard{"AddressInUse", {"--ip", "10.0.0.7"}, "10.0.0.7"}),
+                    Guard{"AddressInUse", {"--ip", "10.0.0.7"}, "10.0.0.7"},
+                    Guard{"StaticFieldUnderDhcp", {"--gateway", "10.0.0.254", "--dhcp", "on"}, "uses DHCP"}),
     [](const testing::TestParamInfo<Guard>& info) { return info.param.name; });
+
+// A dry run judges as the run would and sends no save; the record keeps a line per device.
+TEST(SetDryRunAndRecord, DryRunSendsNothingAndTheReportKeepsTheResult)
+{
+    FakeDevice device;
+    const CliRun dry = RunCliCapturing({"set", kMac, "--port", "4001", "--dry-run", "--timeout", "0.3"},
+                                       LoopbackNetwork(device.port()));
+    EXPECT_EQ(dry.exitCode, kExitSuccess) << dry.err;
+    EXPECT_NE(dry.err.find("would be saved with"), std::string::npos) << dry.err;
+    const CliRun dryRefused = RunCliCapturing({"set", kMac, "--mask", "255.0.255.0", "--dry-run", "--timeout", "0.3"},
+                                              LoopbackNetwork(device.port()));
+    EXPECT_EQ(dryRefused.exitCode, kExitUsage) << dryRefused.err;
+    EXPECT_EQ(device.savesReceived(), 0);
+
+    const std::string report =
+        (std::filesystem::temp_directory_path() / ("lanvista-set-" + std::to_string(::getpid()) + ".report")).string();
+    const CliRun run = RunCliCapturing({"set", kMac, "--port", "4001", "--timeout", "0.3", "--report", report},
+                                       LoopbackNetwork(device.port()));
+    EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
+    std::ifstream file(report);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    std::filesystem::remove(report);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["command"], "set");
+    EXPECT_EQ(lines.back()["mac"], kMac);
+    EXPECT_EQ(lines.back()["result"], "changed");
+    EXPECT_EQ(lines.back()["before"]["port"], 9100);
+    EXPECT_EQ(lines.back()["after"]["port"], 4001);
+}
 
 } // namespace
