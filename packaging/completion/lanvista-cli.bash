@@ -19,7 +19,7 @@ _lanvista_cli()
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-            --mac | --count | --timeout | --interface | --ip | --mask | --gateway | --port | --dhcp | --parallel)
+            --mac | --count | --timeout | --interface | --ip | --mask | --gateway | --port | --dhcp | --parallel | --via | --report | --wait-port)
                 ((i++)) ;;
             -*) ;;
             *)
@@ -34,7 +34,11 @@ _lanvista_cli()
         --dhcp)
             mapfile -t COMPREPLY < <(compgen -W "on off" -- "$cur")
             return ;;
-        --mac | --count | --timeout | --ip | --mask | --gateway | --port | --parallel)
+        --report)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return ;;
+        --mac | --count | --timeout | --ip | --mask | --gateway | --port | --parallel | --via | --wait-port)
             COMPREPLY=()
             return ;;
     esac
@@ -42,10 +46,10 @@ _lanvista_cli()
     local options
     case $command in
         "") options="--help --version" ;;
-        list) options="--mac --count --timeout --interface --json --jsonl --csv --verbose --help" ;;
-        set) options="--ip --mask --gateway --port --dhcp --timeout --interface --force --verbose --help" ;;
+        list) options="--mac --count --timeout --interface --json --jsonl --csv --wait-port --verbose --help" ;;
+        set) options="--ip --mask --gateway --port --dhcp --timeout --interface --force --dry-run --report --wait-port --verbose --help" ;;
         update) options="--all --mac --parallel --force --allow-downgrade --dry-run --json --timeout --interface --verbose --help" ;;
-        apply) options="--dry-run --json --timeout --interface --force --verbose --help" ;;
+        apply) options="--dry-run --json --timeout --interface --force --via --report --wait-port --verbose --help" ;;
         *) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then

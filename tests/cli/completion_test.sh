@@ -17,10 +17,12 @@ fail() {
 # words that must not ('-' for none).
 bash_cases=(
   "lanvista-cli |list set update apply|--json"
-  "lanvista-cli apply --|--dry-run --json --force --interface|--ip --count"
+  "lanvista-cli apply --|--dry-run --json --force --interface --via --report --wait-port|--ip --count"
+  "lanvista-cli apply plan.csv --via |-|list lo"
+  "lanvista-cli set 00A0B1C20010 --report $source_dir/packaging/completion/lanvista-cli.b|$source_dir/packaging/completion/lanvista-cli.bash|-"
   "lanvista-cli s|set|list"
   "lanvista-cli list --|--json --jsonl --csv --count --mac --interface --verbose|--ip --force"
-  "lanvista-cli set 00A0B1C20010 --|--ip --mask --gateway --port --dhcp --force|--json --count"
+  "lanvista-cli set 00A0B1C20010 --|--ip --mask --gateway --port --dhcp --force --dry-run --report --wait-port|--json --count --via"
   "lanvista-cli set 00A0B1C20010 --dhcp |on off|-"
   "lanvista-cli update --|--all --mac --parallel --force --allow-downgrade --dry-run --json --interface --timeout|--ip --csv"
   "lanvista-cli update --all --parallel |-|lo list"
@@ -74,6 +76,7 @@ zsh_cases=(
   "lanvista-cli list --interface |lo"
   "lanvista-cli list --cs|--csv"
   "lanvista-cli apply plan.csv --dr|--dry-run"
+  "lanvista-cli apply plan.csv --wa|--wait-port"
   "lanvista-cli update 10.0.0.5 packaging/completion/_lanvista-c|_lanvista-cli"
   "lanvista-cli update --all --allow|--allow-downgrade"
 )
