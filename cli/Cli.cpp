@@ -54,7 +54,7 @@ int RunCli(const std::vector<std::string>& arguments, const CliNetwork& network,
                 out << HelpText();
                 return kExitSuccess;
             } else if constexpr (std::is_same_v<Kind, VersionCommand>) {
-                out << "lanvista-cli " << LANVISTA_VERSION << '\n';
+                out << "lanvista-cli " << LANVISTA_VERSION << '\n' << LANVISTA_LICENSE_NOTICE << '\n';
                 return kExitSuccess;
             } else {
                 const auto interfaces = InterfaceIndexes(command.interfaces, err);

@@ -504,7 +504,7 @@ Options:
   --dhcp on|off
   --timeout SECONDS     fractions allowed, e.g. 0.5
   -h, --help            this text
-  --version             the version of lanvista-cli
+  --version             the version and licence of lanvista-cli
 
 Results (table, JSON, CSV) go to stdout, every message to stderr.
 

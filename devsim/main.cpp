@@ -38,7 +38,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lanvista-devsim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(LANVISTA_VERSION));
+    // --version prints the name and this: the version, then the licence's lines.
+    QCoreApplication::setApplicationVersion(QStringLiteral(LANVISTA_VERSION "\n" LANVISTA_LICENSE_NOTICE));
 
     QString error;
     const std::optional<DevsimOptions> options = ParseDevsimOptions(QCoreApplication::arguments(), error);

@@ -24,10 +24,11 @@ installed_ones() { for p in "${packages[@]}"; do [[ $(dpkg_status "$p") =~ ^(|no
 rm -f "$build"/lanvista*_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 version=$(sed -n 's/^#define LANVISTA_VERSION "\(.*\)"$/\1/p' "$build/generated/lanvista/Version.h")
+package_version=$version-1  # the packaging's revision, LANVISTA_DEBIAN_REVISION
 arch=$(dpkg --print-architecture)
 declare -A deb
 for p in "${packages[@]}"; do
-  deb[$p]=$build/${p}_${version}_${arch}.deb
+  deb[$p]=$build/${p}_${package_version}_${arch}.deb
   [ -f "${deb[$p]}" ] || fail "cpack made no $(basename "${deb[$p]}") in $build"
   [ "$(dpkg-deb -f "${deb[$p]}" Package)" = "$p" ] || fail "$(basename "${deb[$p]}") is not package $p"
 done
@@ -111,15 +112,10 @@ grep -qF "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metain
   fail "the metainfo does not launch $app_id.desktop"
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo does not name release $version"
 
-# lintian: every error fails but two, which a package that CPack builds locally, without a
-# Debian source package, has:
-#   no-changelog       no usr/share/doc/PACKAGE/changelog.gz: the project keeps no changelog
-#                      in Debian's form; its history is the git log
-#   no-copyright-file  no usr/share/doc/PACKAGE/copyright: the licence is not settled yet
-accepted='no-changelog|no-copyright-file'
+# lintian: every error fails.
 for p in "${packages[@]}"; do
-  errors=$(lintian --no-cfg --fail-on none "${deb[$p]}" 2>/dev/null | grep '^E: ' |
-    grep -vE ": ($accepted)( |$)" || true)
+  expect_files "$p" "usr/share/doc/$p/copyright" "usr/share/doc/$p/changelog.Debian.gz"
+  errors=$(lintian --no-cfg --fail-on none "${deb[$p]}" 2>/dev/null | grep '^E: ' || true)
   [ -z "$errors" ] || fail "lintian finds errors in $p:"$'\n'"$errors"
 done
 
@@ -133,11 +129,14 @@ apt_get install "${deb[lanvista-cli]}" "${deb[lanvista]}" "${deb[lanvista-devsim
 trap 'apt_get purge "${packages[@]}" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 for p in "${packages[@]}"; do
   state=$(dpkg-query -W -f='${Status} ${Version}' "$p")
-  [ "$state" = "install ok installed $version" ] || fail "dpkg says of $p: $state"
+  [ "$state" = "install ok installed $package_version" ] || fail "dpkg says of $p: $state"
 done
-[ "$(/usr/bin/lanvista-devsim --version)" = "lanvista-devsim $version" ] ||
+[ "$(/usr/bin/lanvista-devsim --version | head -1)" = "lanvista-devsim $version" ] ||
   fail "/usr/bin/lanvista-devsim --version does not say $version"
 /usr/bin/lanvista-cli --version | grep -qF "$version" || fail "/usr/bin/lanvista-cli --version does not say $version"
+for program in lanvista-cli lanvista-devsim; do
+  /usr/bin/$program --version | grep -qF "License GPL-3.0-or-later" || fail "/usr/bin/$program --version names no licence"
+done
 ! ldd /usr/bin/lanvista | grep -q "not found" || fail "/usr/bin/lanvista misses a library"
 ! ldd /usr/bin/lanvista-cli | grep -qi "libqt" || fail "/usr/bin/lanvista-cli links Qt"
 

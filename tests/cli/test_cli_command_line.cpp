@@ -191,11 +191,12 @@ TEST(CommandLine, HelpListsEveryCommandAndExitCodeOnStdout)
     }
 }
 
-TEST(CommandLine, VersionIsTheProjectsOnStdout)
+TEST(CommandLine, VersionIsTheProjectsOnStdoutWithTheLicence)
 {
     const CliRun run = RunCliCapturing({"--version"}, CliNetwork{});
     EXPECT_EQ(run.exitCode, kExitSuccess);
-    EXPECT_EQ(run.out, "lanvista-cli " LANVISTA_VERSION "\n");
+    EXPECT_TRUE(run.out.starts_with("lanvista-cli " LANVISTA_VERSION "\n")) << run.out;
+    EXPECT_NE(run.out.find("License GPL-3.0-or-later"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
 }
 

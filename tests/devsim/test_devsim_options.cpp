@@ -2,6 +2,8 @@
 
 #include "tests/devsim/DevsimProcess.h"
 
+#include "lanvista/Version.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -33,6 +35,15 @@ DevsimRun RunDevsim(const QStringList& arguments)
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     return run;
+}
+
+TEST(DevsimOptionsTest, VersionNamesTheLicence)
+{
+    const DevsimRun run = RunDevsim({"--version"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("lanvista-devsim " LANVISTA_VERSION "\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QLatin1String("License GPL-3.0-or-later"))) << run.out.toStdString();
 }
 
 TEST(DevsimOptionsTest, HelpNamesEveryOption)
