@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Where neither root nor a user namespace is available, the lab skips with 77, says why, runs
 # nothing and leaves nothing behind. An unshare that fails as a kernel without user
-# namespaces makes it fail stands in for such a host.
+# namespaces makes it fail stands in for such a host. The lab and a stand-in simulator run
+# from copies in a scratch folder, which the unprivileged user can reach wherever the
+# project is cloned (root's home is closed to other users).
 #   lab_skip_test.sh LAB_SCRIPT
 set -euo pipefail
 lab=$1
@@ -13,8 +15,12 @@ cat >"$scratch/bin/unshare" <<'FAKE'
 echo "unshare: unshare failed: Operation not permitted" >&2
 exit 1
 FAKE
+mkdir "$scratch/lab"
+cp "$lab" "$scratch/lab/lab.sh"
+lab=$scratch/lab/lab.sh
+printf '#!/bin/sh\nexit 1\n' >"$scratch/bin/devsim"  # the lab skips before it would start one
 chmod -R a+rwX "$scratch"
-chmod +x "$scratch/bin/unshare"
+chmod +x "$scratch/bin/unshare" "$scratch/bin/devsim"
 
 as_user=()
 if [[ $EUID -eq 0 ]]; then
@@ -22,7 +28,7 @@ if [[ $EUID -eq 0 ]]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
 status=0
-"${as_user[@]}" env PATH="$scratch/bin:$PATH" TMPDIR="$scratch/tmp" \
+"${as_user[@]}" env PATH="$scratch/bin:$PATH" TMPDIR="$scratch/tmp" LANVISTA_DEVSIM="$scratch/bin/devsim" \
   "$lab" --run touch "$scratch/ran" 2>"$scratch/stderr" || status=$?
 
 failures=0
