@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Lanvista needs to build, run and test (--windows: those of
-# the Windows build). Runs apt-get as root.
+# the Windows build; --runtime-only: to build and run it; --virtual-display: xvfb-run). Runs
+# apt-get as root.
 set -euo pipefail
 
 packages=(
@@ -21,6 +22,10 @@ if [ "${1:-}" = "--windows" ]; then
     wine64 fonts-wine fonts-noto-cjk xvfb xauth xdotool nsis zip
     iproute2 util-linux nftables socat
   )
+fi
+# xvfb-run as start.sh suggests it where there is no display.
+if [ "${1:-}" = "--virtual-display" ]; then
+  packages=(xvfb xauth)
 fi
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev nlohmann-json3-dev libgtest-dev libgmock-dev groff-base help2man fonts-noto-cjk fonts-dejavu-core iproute2 util-linux)

@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --runtime-only
 scripts/build.sh build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # So that the virtual display suggested below is there to be used.
+  scripts/install-deps.sh --virtual-display
   cat >&2 <<'MSG'
 Lanvista is a desktop program and needs a graphical session, but no display was found
 (neither DISPLAY nor WAYLAND_DISPLAY is set).
