@@ -2,15 +2,20 @@
 # Runs a Windows program under Wine inside the lab's PC namespace, and nowhere else:
 #
 #   lab/lab.sh [OPTIONS] --run lab/wine-in-lab.sh LIST_ADAPTERS.exe PROGRAM.exe [ARG...]
+#   lab/lab.sh [OPTIONS] --run lab/wine-in-lab.sh --script LIST_ADAPTERS.exe SCRIPT [ARG...]
 #
 # Wine's sockets belong to its wineserver, not to the program that asks for them, so a
 # fresh prefix is made here and its wineserver started here, inside the namespace. Before
 # PROGRAM runs, LIST_ADAPTERS.exe (tests/wine/list_adapters.cpp) reports the adapters that
 # Windows programs see through that wineserver; unless they are exactly the lab's
-# (LANVISTA_LAB_ADAPTERS), nothing runs. Exit status: PROGRAM's; 3 when the adapters differ;
-# 1 when Wine could not be set up.
+# (LANVISTA_LAB_ADAPTERS), nothing runs. With --script, SCRIPT (a Linux program) runs in
+# PROGRAM's place with the prefix in WINEPREFIX and the loader in WINELOADER, so that it can
+# run many Windows programs in one prefix: making a prefix takes most of a minute. Exit
+# status: PROGRAM's (SCRIPT's); 3 when the adapters differ; 1 when Wine could not be set up.
 set -euo pipefail
-[[ $# -ge 2 ]] || { sed -n '2,12p' "$0" >&2; exit 2; }
+script=false
+[[ ${1:-} != --script ]] || { script=true; shift; }
+[[ $# -ge 2 ]] || { sed -n '2,15p' "$0" >&2; exit 2; }
 [[ -n ${LANVISTA_LAB_ADAPTERS:-} ]] || { echo "wine-in-lab: not inside lab/lab.sh" >&2; exit 1; }
 lister=$1
 shift
@@ -42,5 +47,9 @@ if [[ $seen != "$expected" ]]; then
 fi
 echo "wine-in-lab: Wine sees the lab's adapters only: $(echo $seen)" >&2
 status=0
-"$WINELOADER" "$@" || status=$?
+if $script; then
+  "$@" || status=$?
+else
+  "$WINELOADER" "$@" || status=$?
+fi
 exit $status

@@ -2,18 +2,15 @@
 # lanvista-cli.exe under Wine in the lab's PC namespace, against devsim (a Linux program)
 # across the lab's namespaces, with its built-in ports and a real limited broadcast: list
 # --json finds the devices behind both adapters, set changes a device and a list reads it
-# back, update gets each device's verdict. Each run goes through lab/wine-in-lab.sh, which
-# makes a fresh prefix with its wineserver in this namespace and first checks that Wine
-# sees the lab's adapters only.
-#   wine_lab_cli_test.sh WINE_IN_LAB LIST_ADAPTERS.exe LANVISTA_CLI.exe
-#   (run by lab/lab.sh --wan --second N --run)
+# back, update gets each device's verdict. lab/wine-in-lab.sh runs it in one prefix, with its
+# wineserver in this namespace, once it has checked that Wine sees the lab's adapters only.
+#   wine_lab_cli_test.sh LANVISTA_CLI.exe
+#   (run by lab/lab.sh --wan --second N --run lab/wine-in-lab.sh --script LIST_ADAPTERS.exe)
 set -uo pipefail
-in_wine=$1
-lister=$2
-cli=$3
-# Windows line ends are taken off what the tool prints. A Wine that sees adapters other than
-# the lab's runs nothing: its refusal then shows in the failures.
-run_tool() { "$in_wine" "$lister" "$cli" "$@" | tr -d '\r'; }
+cli=$1
+[[ -n ${WINEPREFIX:-} && -n ${WINELOADER:-} ]] || { echo "wine_lab_cli_test: not run by wine-in-lab.sh --script" >&2; exit 1; }
+# Windows line ends are taken off what the tool prints.
+run_tool() { "$WINELOADER" "$cli" "$@" | tr -d '\r'; }
 . "$(dirname "$0")/../lab/cli_test_harness.sh"
 
 expected=$((LANVISTA_LAB_DEVICES + 1 + LANVISTA_LAB_SECOND_DEVICES))
