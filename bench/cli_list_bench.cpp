@@ -2,8 +2,11 @@
 // burst of 5,000 devices on 127.0.0.1. Each round runs the command in a fresh child process,
 // as a real run starts cold, and takes the child's CPU time: opening its port, taking in and
 // checking every reply, and writing the JSON (or, given --csv or --table, that form). Waiting
-// for the burst costs no CPU time. Goal: at least 200,000 replies/s, every device listed.
+// for the burst costs no CPU time. Each round is followed by one of a bare receiver (see
+// BareReceiver.h), measured the same way, and each figure is also given as a ratio to it.
+// Goal: at least 200,000 replies/s and 0.8x the bare receiver, every device listed.
 // A program, not a test: it prints its figures and exits 0 unless devsim cannot start.
+#include "bench/BareReceiver.h"
 #include "cli/Cli.h"
 #include "tests/devsim/DevsimProcess.h"
 
@@ -96,20 +99,29 @@ int main(int argc, char** argv)
         arguments.push_back(format);
     const std::string outPath = "/tmp/lanvista-bench-cli-" + std::to_string(getpid());
 
-    std::printf("%-6s %8s %12s %12s %12s %14s\n", "round", "listed", "cpu ms", "of it kernel", "page faults",
-                "replies/s");
+    std::printf("%-6s %8s %12s %12s %12s %14s %14s %8s\n", "round", "listed", "cpu ms", "of it kernel",
+                "page faults", "replies/s", "bare replies/s", "ratio");
     std::vector<double> rates;
+    std::vector<double> bareRates;
     for (int i = 1; i <= kRounds; ++i) {
         const Round round = RunOnce(arguments, network, format, outPath);
         const double rate = static_cast<double>(round.listed) / round.cpuSeconds;
         rates.push_back(rate);
-        std::printf("%-6d %8zu %12.1f %12.1f %12ld %14.0f%s\n", i, round.listed, round.cpuSeconds * 1e3,
-                    round.systemSeconds * 1e3, round.pageFaults, rate,
-                    round.listed == static_cast<std::size_t>(kDevices) ? "" : "  (not every device listed)");
+        const BareRound bare = BareReceive(devsim.udpPort(), kDevices, std::stod(kCollectSeconds));
+        const double bareRate = static_cast<double>(bare.replies) / bare.cpuSeconds;
+        bareRates.push_back(bareRate);
+        std::printf("%-6d %8zu %12.1f %12.1f %12ld %14.0f %14.0f %8.2f%s%s\n", i, round.listed, round.cpuSeconds * 1e3,
+                    round.systemSeconds * 1e3, round.pageFaults, rate, bareRate, rate / bareRate,
+                    round.listed == static_cast<std::size_t>(kDevices) ? "" : "  (not every device listed)",
+                    bare.replies == kDevices ? "" : "  (the bare receiver missed some)");
     }
     std::remove(outPath.c_str());
     std::sort(rates.begin(), rates.end());
-    std::printf("median %.0f replies/s of the tool's CPU time with %s, best %.0f (goal 200000, all %d listed)\n",
-                rates[rates.size() / 2], format.c_str(), rates.back(), kDevices);
+    std::sort(bareRates.begin(), bareRates.end());
+    const double median = rates[rates.size() / 2];
+    const double bareMedian = bareRates[bareRates.size() / 2];
+    std::printf("median %.0f replies/s of the tool's CPU time with %s, best %.0f; the bare receiver's median %.0f: "
+                "%.2fx (goals 200000 and 0.8x, all %d listed)\n",
+                median, format.c_str(), rates.back(), bareMedian, median / bareMedian, kDevices);
     return 0;
 }

@@ -3,7 +3,10 @@
 // the device list, and how often the list was painted meanwhile. Goal: at least 50,000
 // replies/s at 1,000 and at 5,000 devices, every device listed. Time is manual: from the
 // click on Search to the last device listed, so devsim's own sending is inside it; the CPU
-// column is the dialog's process alone.
+// column is the dialog's process alone. After each burst a bare receiver (BareReceiver.h)
+// takes the same burst, timed the same way (search sent to last reply), and "ratio" holds
+// the dialog's rate to its: goal at least 0.5x, as the dialog paints a list.
+#include "bench/BareReceiver.h"
 #include "platform/toolkit/CWinApp.h"
 #include "platform/toolkit/qt/PlatformApplication.h"
 #include "tests/devsim/DevsimProcess.h"
@@ -71,6 +74,9 @@ void BM_SearchBurst(benchmark::State& state)
 
     std::int64_t listedTotal = 0;
     std::int64_t paintsDuringBursts = 0;
+    double dialogSeconds = 0;
+    double bareReplies = 0;
+    double bareSeconds = 0;
     for (auto _ : state) {
         const std::int64_t paintsBefore = listPaints.paints;
         QElapsedTimer clock;
@@ -89,13 +95,20 @@ void BM_SearchBurst(benchmark::State& state)
         }
         // From the click to the last device listed: devsim's answer and the dialog's work.
         state.SetIterationTime(static_cast<double>(lastArrivalNs) / 1e9);
+        dialogSeconds += static_cast<double>(lastArrivalNs) / 1e9;
         listedTotal += listed;
         paintsDuringBursts += listPaints.paints - paintsBefore;
+        const BareRound bare = BareReceive(devsim.udpPort(), devices, kQuietMs / 1000.0);
+        bareReplies += static_cast<double>(bare.replies);
+        bareSeconds += bare.lastReplySeconds;
     }
     state.counters["listed"] = benchmark::Counter(static_cast<double>(listedTotal), benchmark::Counter::kAvgIterations);
     state.counters["list paints"] =
         benchmark::Counter(static_cast<double>(paintsDuringBursts), benchmark::Counter::kAvgIterations);
     state.counters["replies/s"] = benchmark::Counter(static_cast<double>(listedTotal), benchmark::Counter::kIsRate);
+    const double bareRate = bareSeconds > 0 ? bareReplies / bareSeconds : 0;
+    state.counters["bare replies/s"] = bareRate;
+    state.counters["ratio"] = bareRate > 0 && dialogSeconds > 0 ? static_cast<double>(listedTotal) / dialogSeconds / bareRate : 0;
     dialog->DestroyWindow();
 }
 
