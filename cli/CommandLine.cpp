@@ -464,8 +464,11 @@ Commands:
            bar is shown on stderr for a single device when stderr is a terminal.
   apply    Put every device of PLAN into its settings. PLAN (a file, or - for stdin) is
            CSV with a header line or JSON, in the columns or keys list prints: mac, and
-           any of ip, mask, gateway, port, dhcp (an empty cell keeps that field), so list
-           --csv's output edited is a plan. The whole plan is checked first, on the state
+           any of ip, mask, gateway, port, dhcp, interface (an empty cell keeps that field;
+           version and from are not read), so list --csv's output edited is a plan; any
+           other column, one given twice, or a value under no title refuses it (a BOM, ';'
+           separators and rows of separators alone are read as spreadsheets write them).
+           The whole plan is checked first, on the state
            it leaves (exit 2, each problem with its line): the rules of set, a MAC planned
            twice, two devices of one segment ending on one address (planned or kept, in the
            plan or not), an address of this PC. Then one search; each device that differs
