@@ -19,7 +19,7 @@ _lanvista_cli()
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-            --mac | --count | --timeout | --interface | --ip | --mask | --gateway | --port | --dhcp | --parallel)
+            --mac | --count | --timeout | --interface | --ip | --mask | --gateway | --port | --dhcp | --parallel | --wait-port)
                 ((i++)) ;;
             -*) ;;
             *)
@@ -34,7 +34,7 @@ _lanvista_cli()
         --dhcp)
             mapfile -t COMPREPLY < <(compgen -W "on off" -- "$cur")
             return ;;
-        --mac | --count | --timeout | --ip | --mask | --gateway | --port | --parallel)
+        --mac | --count | --timeout | --ip | --mask | --gateway | --port | --parallel | --wait-port)
             COMPREPLY=()
             return ;;
     esac
@@ -42,16 +42,17 @@ _lanvista_cli()
     local options
     case $command in
         "") options="--help --version" ;;
-        list) options="--mac --count --timeout --interface --json --jsonl --csv --verbose --help" ;;
+        list) options="--mac --count --timeout --interface --json --jsonl --csv --wait-port --verbose --help" ;;
         set) options="--ip --mask --gateway --port --dhcp --timeout --interface --force --verbose --help" ;;
         update) options="--all --mac --parallel --force --allow-downgrade --dry-run --json --timeout --interface --verbose --help" ;;
         apply) options="--dry-run --json --timeout --interface --force --verbose --help" ;;
+        check) options="--timeout --interface --json --wait-port --verbose --help" ;;
         *) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     elif [[ -z $command ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "list set update apply" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "list set update apply check" -- "$cur")
     elif [[ $command == update || ($command == apply && $positional -eq 0) ]]; then
         # The image (any file, since its full path decides; it follows the addresses) or the plan.
         compopt -o filenames 2>/dev/null
