@@ -441,8 +441,8 @@ std::string HelpText()
                       [--interface NAME]... [-v]
   lanvista-cli apply  PLAN [--dry-run] [--json] [--timeout SECONDS] [--interface NAME]...
                       [--force] [--via A.B.C.D] [--report FILE] [--wait-port SECONDS] [-v]
-  lanvista-cli check  [--timeout SECONDS] [--interface NAME]... [--json] [--wait-port SECONDS]
-                      [-v]
+  lanvista-cli check  [--timeout SECONDS] [--interface NAME]... [--json]
+                      [--wait-port SECONDS] [-v]
   lanvista-cli --help | --version
 
 Finds, configures and updates the serial-to-Ethernet device servers on the local network
