@@ -55,11 +55,21 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
 std::string UnknownName(const char* what, std::string_view name)
 {
     const std::string lower = Lower(name);
-    const auto nearest = std::min_element(kKnown.begin(), kKnown.end(), [&](std::string_view a, std::string_view b) {
-        return EditDistance(lower, a) < EditDistance(lower, b);
-    });
+    std::optional<std::string_view> nearest;
+    std::size_t best = 0;
+    for (const std::string_view known : kKnown) {
+        // Closer than a third of the name it is taken for; a longer name cannot be.
+        const std::size_t allowed = std::max<std::size_t>(1, known.size() / 3);
+        if (lower.size() > known.size() + allowed || known.size() > lower.size() + allowed)
+            continue;
+        const std::size_t distance = EditDistance(lower, known);
+        if (distance <= allowed && (!nearest || distance < best)) {
+            nearest = known;
+            best = distance;
+        }
+    }
     std::string text = std::string("unknown ") + what + " \"" + PrintableText(name) + "\"";
-    if (EditDistance(lower, *nearest) <= std::max<std::size_t>(1, nearest->size() / 3))
+    if (nearest)
         return text + " (did you mean \"" + std::string(*nearest) + "\"?)";
     for (std::size_t i = 0; i < kKnown.size(); ++i)
         text += (i == 0 ? " (known: " : ", ") + std::string(kKnown[i]);
@@ -284,6 +294,12 @@ void ReadJson(std::string_view text, Plan& plan)
         list = nlohmann::json::parse(text, watch);
     } catch (const nlohmann::json::parse_error& error) {
         plan.problems.push_back(JsonSyntaxProblem(text, error));
+        return;
+    } catch (const nlohmann::json::exception& error) {
+        // A number too large for any type (1e999) is refused with no position to tell.
+        std::string what = error.what();
+        what.erase(0, what.find("] ") == std::string::npos ? 0 : what.find("] ") + 2);
+        plan.problems.push_back("the plan is not valid JSON: " + PrintableText(what));
         return;
     }
     std::size_t objects = 0;

@@ -123,13 +123,14 @@ TEST(Check, TableNamesEachProblemAndCountsTheVersions)
     const CliRun run = RunCliCapturing({"check", "--timeout", "0.3"}, LoopbackNetwork(device.port()));
     const CliRun list = RunCliCapturing({"list", "--json", "--timeout", "0.3"}, LoopbackNetwork(device.port()));
     EXPECT_EQ(run.exitCode, kExitDevice) << run.err;
-    EXPECT_EQ(run.out, OnAdapter("2 devices heard; 1 problem:\n"
-                                 "PROBLEM           DETAIL\n"
-                                 "address conflict  127.0.0.5{on} is reported by 00:A0:B1:C2:00:10 and 00:A0:B1:C2:00:11\n"
-                                 "\n"
-                                 "VERSION  DEVICES\n"
-                                 "3.07     2\n",
-                                 nlohmann::json::parse(list.out)));
+    EXPECT_EQ(run.out,
+              OnAdapter("2 devices heard; 1 problem:\n"
+                        "PROBLEM           DETAIL\n"
+                        "address conflict  127.0.0.5{on} is reported by 00:A0:B1:C2:00:10 and 00:A0:B1:C2:00:11\n"
+                        "\n"
+                        "VERSION  DEVICES\n"
+                        "3.07     2\n",
+                        nlohmann::json::parse(list.out)));
     EXPECT_EQ(run.err, "");
 }
 

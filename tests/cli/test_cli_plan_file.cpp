@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         Problem{"JsonCutShort", "[1, 2", "the plan is not valid JSON: line 1, column 6: "},
         Problem{"JsonSyntaxErrorOnItsLine", "[\n  {\"mac\": \"024C56000001\"\n   \"ip\": \"10.0.0.5\"}\n]",
                 "the plan is not valid JSON: line 3, column 7: syntax error while parsing object"},
+        Problem{"JsonNumberBeyondEveryType", R"([{"mac": "024C56000001", "port": 1e999}])",
+                "the plan is not valid JSON: number overflow parsing '1e999'"},
         Problem{"JsonUnknownKey", R"([{"mac": "024C56000001"}, {"mac": "024C56000002", "gatway": "10.0.0.1"}])",
                 "entry 2: unknown key \"gatway\" (did you mean \"gateway\"?)"},
         Problem{"JsonKeyTwice", R"([1, {"mac": "024C56000001", "ip": "10.0.0.5", "ip": "10.0.0.6"}])",

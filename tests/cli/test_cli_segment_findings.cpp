@@ -89,13 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
         Segment{"TwoDevicesOnOneAddress",
                 {{.n = 1}, {.n = 2, .ip = "10.0.0.6"}, {.n = 3}},
                 kNoneKnown,
-                {{FindingKind::AddressConflict, "10.0.0.5 on eth0 is reported by 02:4C:56:00:00:01 and 02:4C:56:00:00:03"}}},
+                {{FindingKind::AddressConflict,
+                  "10.0.0.5 on eth0 is reported by 02:4C:56:00:00:01 and 02:4C:56:00:00:03"}}},
         // Two benches at factory defaults: one address, two segments.
         Segment{"OneAddressOnTwoAdapters", {{.n = 1}, {.n = 2, .adapter = kEth1}}, kNoneKnown, {}},
         Segment{"AdapterUnknownMayBeAnySegment",
                 {{.n = 1, .adapter = 0}, {.n = 2, .adapter = kEth1}},
                 kNoneKnown,
-                {{FindingKind::AddressConflict, "10.0.0.5 on eth1 is reported by 02:4C:56:00:00:01 and 02:4C:56:00:00:02"}}},
+                {{FindingKind::AddressConflict,
+                  "10.0.0.5 on eth1 is reported by 02:4C:56:00:00:01 and 02:4C:56:00:00:02"}}},
         // Without a lease a DHCP device reports no address; two of them share none.
         Segment{"NoAddressIsNoConflict",
                 {{.n = 1, .ip = "0.0.0.0", .gateway = "0.0.0.0", .mask = "0.0.0.0", .dhcp = true},
