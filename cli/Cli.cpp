@@ -66,8 +66,10 @@ int RunCli(const std::vector<std::string>& arguments, const CliNetwork& network,
                     return RunSet(command, *interfaces, network, err);
                 else if constexpr (std::is_same_v<Kind, UpdateCommand>)
                     return RunUpdate(command, *interfaces, network, errIsTerminal, out, err);
-                else
+                else if constexpr (std::is_same_v<Kind, ApplyCommand>)
                     return RunApply(command, *interfaces, network, out, err);
+                else
+                    return RunCheck(command, *interfaces, network, out, err);
             }
         },
         *parsed.command);

@@ -359,6 +359,28 @@ ParsedCommandLine ParseApply(const std::vector<std::string>& arguments)
     return Parsed(apply, {});
 }
 
+ParsedCommandLine ParseCheck(const std::vector<std::string>& arguments)
+{
+    CheckCommand check;
+    bool help = false;
+    const std::string error = ReadArguments(
+        arguments, {kHelpOption, kTimeoutOption, kInterfaceOption, kJsonOption, kWaitPortOption, kVerboseOption},
+        [&](int id, const char* value) -> std::string {
+            switch (id) {
+            case kHelp: help = true; return {};
+            case kVerbose: check.verbose = true; return {};
+            case kJson: check.json = true; return {};
+            case kWaitPort: return ReadWaitPort(value, check.waitPortSeconds);
+            case kTimeout: return ReadTimeout(value, check.timeoutSeconds);
+            case kInterface: check.interfaces.emplace_back(value); return {};
+            default: return std::string("check takes no argument \"") + value + '"';
+            }
+        });
+    if (help)
+        return Parsed(HelpCommand{}, {});
+    return Parsed(check, error);
+}
+
 ParsedCommandLine ParseGlobal(const std::vector<std::string>& arguments)
 {
     bool help = false;
@@ -396,6 +418,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return ParseUpdate(arguments);
     if (word == "apply")
         return ParseApply(arguments);
+    if (word == "check")
+        return ParseCheck(arguments);
     if (!word.empty() && word.front() == '-') {
         std::vector<std::string> withProgram{"lanvista-cli"};
         withProgram.insert(withProgram.end(), arguments.begin(), arguments.end());
@@ -417,6 +441,8 @@ std::string HelpText()
                       [--interface NAME]... [-v]
   lanvista-cli apply  PLAN [--dry-run] [--json] [--timeout SECONDS] [--interface NAME]...
                       [--force] [--via A.B.C.D] [--report FILE] [--wait-port SECONDS] [-v]
+  lanvista-cli check  [--timeout SECONDS] [--interface NAME]... [--json]
+                      [--wait-port SECONDS] [-v]
   lanvista-cli --help | --version
 
 Finds, configures and updates the serial-to-Ethernet device servers on the local network
@@ -432,6 +458,9 @@ Commands:
            each device is first heard, with --csv the same columns under a header line. The
            search ends early at --mac's device, or once --count devices have answered.
            No device found is not an error: an empty list, a note on stderr, exit 0.
+           A warning on stderr names two devices that report one address on one adapter's
+           segment, and a MAC that answers with different settings (a clone); the list
+           itself is printed as it came.
   set      Read the settings of the device with this MAC, change only the fields given,
            save them into the device, then search again and check that it reports what was
            asked (addresses not, once the device is on DHCP). Refused before anything is
@@ -464,8 +493,11 @@ Commands:
            bar is shown on stderr for a single device when stderr is a terminal.
   apply    Put every device of PLAN into its settings. PLAN (a file, or - for stdin) is
            CSV with a header line or JSON, in the columns or keys list prints: mac, and
-           any of ip, mask, gateway, port, dhcp (an empty cell keeps that field), so list
-           --csv's output edited is a plan. The whole plan is checked first, on the state
+           any of ip, mask, gateway, port, dhcp, interface (an empty cell keeps that field;
+           version and from are not read), so list --csv's output edited is a plan; any
+           other column, one given twice, or a value under no title refuses it (a BOM, ';'
+           separators and rows of separators alone are read as spreadsheets write them).
+           The whole plan is checked first, on the state
            it leaves (exit 2, each problem with its line): the rules of set, a MAC planned
            twice, two devices of one segment ending on one address (planned or kept, in the
            plan or not), an address of this PC. Then one search; each device that differs
@@ -479,12 +511,21 @@ Commands:
            only when every planned device ends as planned. Stopped by Ctrl+C, it finishes
            or abandons the save in flight, reports each device as written, not written or
            unknown, and exits 130.
+  check    Search like list, then print what is wrong among the devices heard: two
+           devices reporting one address on one adapter's segment, a MAC that answers with
+           different settings (a clone), a gateway outside its device's subnet, a device
+           whose subnet does not hold this PC's address on the adapter it was heard on (a
+           download to it would leave by the default route), a device on DHCP; then the
+           firmware versions present, with the number of devices running each. --json
+           prints an object with the keys devices, problems (each with kind, macs and
+           detail) and versions. Exit 0 when nothing is wrong, 1 otherwise; no device
+           heard is nothing wrong (devices is 0, with a note on stderr).
 
 Options:
   --mac MAC             00A0B1C20010, 00:a0:b1:c2:00:10 or 00-A0-B1-C2-00-10
   --interface NAME      search and save on this network adapter only (repeatable); replies
                         that come in on other adapters are ignored
-  --json, --jsonl, --csv  output formats of list (--json also of update and apply)
+  --json, --jsonl, --csv  output formats of list (--json also of update, apply and check)
   --count N             list: end once N devices have answered
   --force               set, apply: write settings the rules above refuse; update: download
                         into a device that already runs the image's version
@@ -510,7 +551,8 @@ Results (table, JSON, CSV) go to stdout, every message to stderr.
 
 Exit codes:
   0  success
-  1  the device reported failure, did not answer, or does not report the values asked for
+  1  the device reported failure, did not answer, or does not report the values asked for;
+     check: something is wrong on the segment
   2  usage error: a bad command, option or value; nothing was sent
   3  UDP port 27700 is in use (most likely by an open Lanvista window) or the network
      could not be used

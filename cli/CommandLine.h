@@ -71,7 +71,16 @@ struct ApplyCommand {
     bool verbose = false;
 };
 
-using Command = std::variant<HelpCommand, VersionCommand, ListCommand, SetCommand, UpdateCommand, ApplyCommand>;
+struct CheckCommand {
+    double timeoutSeconds = 2;
+    std::vector<std::string> interfaces;  // empty: every adapter
+    bool json = false;                    // the findings as JSON
+    double waitPortSeconds = 0;
+    bool verbose = false;
+};
+
+using Command =
+    std::variant<HelpCommand, VersionCommand, ListCommand, SetCommand, UpdateCommand, ApplyCommand, CheckCommand>;
 
 /// The command, or why the line is refused (one line, without the program name).
 struct ParsedCommandLine {

@@ -19,3 +19,6 @@ int RunApply(const ApplyCommand& command, const std::vector<int>& interfaces, co
 /// the image is sent into a lone device.
 int RunUpdate(const UpdateCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
               bool showProgress, std::ostream& out, std::ostream& err);
+/// The findings go to out, messages to err.
+int RunCheck(const CheckCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
+             std::ostream& out, std::ostream& err);

@@ -3,12 +3,13 @@
 #include "cli/DeviceOutput.h"
 #include "cli/ExitCode.h"
 #include "cli/SearchRounds.h"
+#include "cli/SegmentFindings.h"
 
 int RunList(const ListCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
             std::ostream& out, std::ostream& err)
 {
     DeviceLink link(network, interfaces, command.verbose ? &err : nullptr);
-    if (const auto failure = link.Open(err))
+    if (const auto failure = link.Open(err, command.waitPortSeconds))
         return *failure;
 
     FoundDevices devices;
@@ -33,6 +34,10 @@ int RunList(const ListCommand& command, const std::vector<int>& interfaces, cons
     case ListFormat::JsonLines: break;
     case ListFormat::Csv: WriteCsv(out, devices); break;
     }
+    // What a plan or a download would trip over; stdout stays the list as it came.
+    for (const Finding& finding : FindOnSegment(devices, {}).findings)
+        if (finding.kind == FindingKind::AddressConflict || finding.kind == FindingKind::ClonedMac)
+            err << "lanvista-cli: warning: " << FindingName(finding.kind) << ": " << finding.detail << '\n';
     if (devices.empty())
         err << "lanvista-cli: no device answered within " << command.timeoutSeconds << " s on "
             << (link.AdaptersUsed().empty() ? std::string("the default route") : link.AdaptersUsed())

@@ -9,10 +9,16 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <set>
 
 namespace {
 
+// The columns a plan sets, and every column it may carry: list's own version and from are
+// not read, interface is kept for apply to bind a row to its adapter.
 constexpr std::array<std::string_view, 6> kFields{"mac", "ip", "mask", "gateway", "port", "dhcp"};
+constexpr std::array<std::string_view, 9> kKnown{"mac",  "ip",        "mask",    "gateway", "port",
+                                                 "dhcp", "interface", "version", "from"};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Lower(std::string_view text)
 {
@@ -20,6 +26,54 @@ std::string Lower(std::string_view text)
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
+}
+
+bool IsKnown(std::string_view name)
+{
+    return std::find(kKnown.begin(), kKnown.end(), name) != kKnown.end();
+}
+
+// Edits from a to b, a swap of two neighbours counting as one ("dchp" is one from "dhcp").
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// `unknown column "gatway" (did you mean "gateway"?)`; the known names instead of a guess when
+// none is close, so that "addr" is not taken for "ip".
+std::string UnknownName(const char* what, std::string_view name)
+{
+    const std::string lower = Lower(name);
+    std::optional<std::string_view> nearest;
+    std::size_t best = 0;
+    for (const std::string_view known : kKnown) {
+        // Closer than a third of the name it is taken for; a longer name cannot be.
+        const std::size_t allowed = std::max<std::size_t>(1, known.size() / 3);
+        if (lower.size() > known.size() + allowed || known.size() > lower.size() + allowed)
+            continue;
+        const std::size_t distance = EditDistance(lower, known);
+        if (distance <= allowed && (!nearest || distance < best)) {
+            nearest = known;
+            best = distance;
+        }
+    }
+    std::string text = std::string("unknown ") + what + " \"" + PrintableText(name) + "\"";
+    if (nearest)
+        return text + " (did you mean \"" + std::string(*nearest) + "\"?)";
+    for (std::size_t i = 0; i < kKnown.size(); ++i)
+        text += (i == 0 ? " (known: " : ", ") + std::string(kKnown[i]);
+    return text + ")";
 }
 
 std::optional<bool> ParseFlag(std::string_view text)
@@ -60,9 +114,9 @@ std::string ReadField(std::string_view field, std::string_view text, PlannedDevi
     return {};
 }
 
-// The cells of one CSV line: commas split, double quotes enclose ("" is a quote), and the
-// apostrophe a spreadsheet-safe writer puts before =, +, - or @ is taken off again.
-std::vector<std::string> CsvCells(std::string_view line)
+// The cells of one CSV line: the separator splits, double quotes enclose ("" is a quote), and
+// the apostrophe a spreadsheet-safe writer puts before =, +, - or @ is taken off again.
+std::vector<std::string> CsvCells(std::string_view line, char separator)
 {
     std::vector<std::string> cells(1);
     bool quoted = false;
@@ -77,7 +131,7 @@ std::vector<std::string> CsvCells(std::string_view line)
                 cells.back() += c;
         } else if (c == '"') {
             quoted = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             cells.emplace_back();
         } else {
             cells.back() += c;
@@ -87,6 +141,31 @@ std::vector<std::string> CsvCells(std::string_view line)
         if (cell.size() > 1 && cell[0] == '\'' && std::string_view("=+-@").find(cell[1]) != std::string_view::npos)
             cell.erase(0, 1);
     return cells;
+}
+
+// ';' when the header has semicolons and no comma outside quotes, as a spreadsheet writes CSV
+// where the comma is the decimal sign; ',' otherwise.
+char SeparatorOf(std::string_view header)
+{
+    bool quoted = false;
+    bool comma = false;
+    bool semicolon = false;
+    for (const char c : header) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == ',')
+            comma = true;
+        else if (!quoted && c == ';')
+            semicolon = true;
+    }
+    return semicolon && !comma ? ';' : ',';
+}
+
+// A line with no value in it: empty, or separators (and empty quotes) alone, as a spreadsheet
+// leaves after its last row.
+bool HoldsNothing(std::string_view line)
+{
+    return line.find_first_not_of(" \t,;\"") == std::string_view::npos;
 }
 
 std::string Trimmed(std::string text)
@@ -111,30 +190,60 @@ void ReadCsv(std::string_view text, Plan& plan)
         start = end + 1;
     }
     std::size_t header = 0;
-    while (header < lines.size() && Trimmed(lines[header]).empty())
+    while (header < lines.size() && HoldsNothing(lines[header]))
         ++header;
     if (header == lines.size()) {
         plan.problems.push_back("the plan is empty: a header line (mac,ip,...) and a line per device");
         return;
     }
-    std::map<std::string_view, std::size_t> columns;
-    const std::vector<std::string> titles = CsvCells(lines[header]);
-    for (std::size_t i = 0; i < titles.size(); ++i)
-        for (std::string_view field : kFields)
-            if (Lower(Trimmed(titles[i])) == field)
-                columns.emplace(field, i);
+    const std::string headerLine = "line " + std::to_string(header + 1);
+    const char separator = SeparatorOf(lines[header]);
+    const std::vector<std::string> titles = CsvCells(lines[header], separator);
+    std::map<std::string, std::size_t> columns;
+    std::vector<bool> titled(titles.size());
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const std::string title = Trimmed(titles[i]);
+        const std::string name = Lower(title);
+        titled[i] = !title.empty();
+        if (title.empty())
+            continue;
+        if (!IsKnown(name)) {
+            plan.problems.push_back(headerLine + ": " + UnknownName("column", title));
+        } else if (const auto [first, fresh] = columns.emplace(name, i); !fresh) {
+            plan.problems.push_back(headerLine + ": column \"" + name + "\" is given twice (columns " +
+                                    std::to_string(first->second + 1) + " and " + std::to_string(i + 1) + ")");
+        }
+    }
     if (!columns.contains("mac")) {
-        plan.problems.push_back("line " + std::to_string(header + 1) + ": the header has no mac column");
+        plan.problems.push_back(headerLine + ": the header has no mac column");
         return;
     }
+    std::vector<bool> untitledReported;
     for (std::size_t n = header + 1; n < lines.size(); ++n) {
-        if (Trimmed(lines[n]).empty())
+        if (HoldsNothing(lines[n]))
             continue;
-        const std::vector<std::string> cells = CsvCells(lines[n]);
+        const std::vector<std::string> cells = CsvCells(lines[n], separator);
         PlannedDevice device;
         device.where = "line " + std::to_string(n + 1);
+        // A value under no title belongs to no field: it would be left unwritten unseen.
+        untitledReported.resize(std::max(untitledReported.size(), cells.size()));
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string cell = Trimmed(cells[i]);
+            if ((i < titled.size() && titled[i]) || cell.empty() || untitledReported[i])
+                continue;
+            untitledReported[i] = true;
+            plan.problems.push_back(device.where + ": column " + std::to_string(i + 1) + " holds \"" +
+                                    PrintableText(cell) + "\" but has no title in " + headerLine);
+        }
         for (const auto& [field, column] : columns) {
             const std::string cell = column < cells.size() ? Trimmed(cells[column]) : std::string();
+            if (field == "interface") {
+                if (!cell.empty())
+                    device.interface = cell;
+                continue;
+            }
+            if (std::find(kFields.begin(), kFields.end(), field) == kFields.end())
+                continue;
             if (cell.empty()) {
                 if (field == "mac")
                     plan.problems.push_back(device.where + ": no mac");
@@ -147,23 +256,76 @@ void ReadCsv(std::string_view text, Plan& plan)
     }
 }
 
+// "the plan is not valid JSON: line 3, column 14: syntax error ..." with the position counted
+// from the text itself, lines by '\n', columns in bytes from 1.
+std::string JsonSyntaxProblem(std::string_view text, const nlohmann::json::parse_error& error)
+{
+    const std::size_t at = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
+    const std::string_view before = text.substr(0, at);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    std::string what = error.what();
+    if (const std::size_t column = what.find("column "); column != std::string::npos)
+        if (const std::size_t colon = what.find(": ", column); colon != std::string::npos)
+            what.erase(0, colon + 2);
+    return "the plan is not valid JSON: line " + std::to_string(line) + ", column " +
+           std::to_string(at - lineStart + 1) + ": " + PrintableText(what);
+}
+
+// Called for a text that starts with '[', so what parses is an array.
 void ReadJson(std::string_view text, Plan& plan)
 {
-    const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
-    if (list.is_discarded() || !list.is_array()) {
-        plan.problems.push_back("the plan is not a JSON array of objects, as list --json prints");
+    // The parser keeps one value of a key given twice and drops the other without a word, so
+    // the keys of each entry are watched as they are read.
+    std::vector<std::vector<std::string>> repeated;  // for each object of the array, in order
+    std::set<std::string> keys;
+    const auto watch = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::object_start && depth == 1) {
+            repeated.emplace_back();
+            keys.clear();
+        } else if (event == nlohmann::json::parse_event_t::key && depth == 2 && !repeated.empty()) {
+            if (!keys.insert(parsed.get<std::string>()).second)
+                repeated.back().push_back(parsed.get<std::string>());
+        }
+        return true;
+    };
+    nlohmann::json list;
+    try {
+        list = nlohmann::json::parse(text, watch);
+    } catch (const nlohmann::json::parse_error& error) {
+        plan.problems.push_back(JsonSyntaxProblem(text, error));
+        return;
+    } catch (const nlohmann::json::exception& error) {
+        // A number too large for any type (1e999) is refused with no position to tell.
+        std::string what = error.what();
+        what.erase(0, what.find("] ") == std::string::npos ? 0 : what.find("] ") + 2);
+        plan.problems.push_back("the plan is not valid JSON: " + PrintableText(what));
         return;
     }
+    std::size_t objects = 0;
     for (std::size_t n = 0; n < list.size(); ++n) {
         PlannedDevice device;
         device.where = "entry " + std::to_string(n + 1);
-        if (!list[n].is_object()) {
+        const nlohmann::json& entry = list[n];
+        if (!entry.is_object()) {
             plan.problems.push_back(device.where + ": not an object");
             continue;
         }
+        for (const std::string& key : repeated[objects++])
+            plan.problems.push_back(device.where + ": key \"" + PrintableText(key) + "\" is given twice");
+        for (const auto& [key, value] : entry.items())
+            if (!IsKnown(key))
+                plan.problems.push_back(device.where + ": " + UnknownName("key", key));
+        if (const auto interface = entry.find("interface"); interface != entry.end() && !interface->is_null()) {
+            if (!interface->is_string())
+                plan.problems.push_back(device.where + ": interface " + PrintableText(interface->dump()) +
+                                        " is not an adapter's name");
+            else if (!interface->get<std::string>().empty())
+                device.interface = interface->get<std::string>();
+        }
         for (std::string_view field : kFields) {
-            const auto value = list[n].find(std::string(field));
-            if (value == list[n].end() || value->is_null()) {
+            const auto value = entry.find(std::string(field));
+            if (value == entry.end() || value->is_null()) {
                 if (field == "mac")
                     plan.problems.push_back(device.where + ": no mac");
                 continue;
@@ -203,6 +365,9 @@ void CheckPlan(Plan& plan)
 Plan ReadPlan(std::string_view text)
 {
     Plan plan;
+    // Excel's "CSV UTF-8" and some editors put a byte-order mark before the first title.
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && text[first] == '[')
         ReadJson(text, plan);

@@ -50,12 +50,13 @@ _lanvista_cli()
         set) options="--ip --mask --gateway --port --dhcp --timeout --interface --force --dry-run --report --wait-port --verbose --help" ;;
         update) options="--all --mac --parallel --force --allow-downgrade --dry-run --json --timeout --interface --verbose --help" ;;
         apply) options="--dry-run --json --timeout --interface --force --via --report --wait-port --verbose --help" ;;
+        check) options="--timeout --interface --json --wait-port --verbose --help" ;;
         *) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     elif [[ -z $command ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "list set update apply" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "list set update apply check" -- "$cur")
     elif [[ $command == update || ($command == apply && $positional -eq 0) ]]; then
         # The image (any file, since its full path decides; it follows the addresses) or the plan.
         compopt -o filenames 2>/dev/null

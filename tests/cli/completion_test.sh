@@ -16,7 +16,7 @@ fail() {
 # bash: the words typed (the last one being completed) -> words that must be offered, and
 # words that must not ('-' for none).
 bash_cases=(
-  "lanvista-cli |list set update apply|--json"
+  "lanvista-cli |list set update apply check|--json"
   "lanvista-cli apply --|--dry-run --json --force --interface --via --report --wait-port|--ip --count"
   "lanvista-cli apply plan.csv --via |-|list lo"
   "lanvista-cli set 00A0B1C20010 --report $source_dir/packaging/completion/lanvista-cli.b|$source_dir/packaging/completion/lanvista-cli.bash|-"
@@ -27,6 +27,9 @@ bash_cases=(
   "lanvista-cli update --|--all --mac --parallel --force --allow-downgrade --dry-run --json --interface --timeout|--ip --csv"
   "lanvista-cli update --all --parallel |-|lo list"
   "lanvista-cli list --interface |lo|-"
+  "lanvista-cli check --|--json --interface --timeout --wait-port --verbose|--csv --ip --force"
+  "lanvista-cli check --wait-port |-|lo check"
+  "lanvista-cli check --wait-port 5 --interface |lo|-"
   "lanvista-cli list --timeout |-|list lo"
   "lanvista-cli update 10.0.0.5 $source_dir/packaging/completion/lanvista-cli.b|$source_dir/packaging/completion/lanvista-cli.bash|-"
 )
@@ -79,6 +82,8 @@ zsh_cases=(
   "lanvista-cli apply plan.csv --wa|--wait-port"
   "lanvista-cli update 10.0.0.5 packaging/completion/_lanvista-c|_lanvista-cli"
   "lanvista-cli update --all --allow|--allow-downgrade"
+  "lanvista-cli ch|lanvista-cli check"
+  "lanvista-cli check --wa|--wait-port"
 )
 if ! command -v zsh >/dev/null; then
   fail "zsh is not installed (scripts/install-deps.sh installs it)"

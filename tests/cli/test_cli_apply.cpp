@@ -228,6 +228,23 @@ TEST_F(ApplyAgainstDevsim, AnUnreadablePlanIsAUsageErrorNamingItsLines)
     EXPECT_NE(missing.err.find("cannot read the plan"), std::string::npos) << missing.err;
 }
 
+// Excel's "CSV UTF-8" in a locale that separates by ';': read as written, and a typo in its
+// header refuses the plan before anything is sent.
+TEST_F(ApplyAgainstDevsim, ASpreadsheetsCsvIsAppliedAndATypoInItsHeaderWritesNothing)
+{
+    WritePlan("\xEF\xBB\xBFMAC;Port;Gatway\r\n02:4C:56:00:00:01;4001;10.0.0.1\r\n;;\r\n");
+    const CliRun typo = Apply();
+    EXPECT_EQ(typo.exitCode, kExitUsage);
+    EXPECT_NE(typo.err.find("line 1: unknown column \"Gatway\" (did you mean \"gateway\"?)"), std::string::npos)
+        << typo.err;
+    EXPECT_EQ(Device("02:4C:56:00:00:01")["port"], 9100);
+
+    WritePlan("\xEF\xBB\xBFMAC;Port\r\n02:4C:56:00:00:01;4001\r\n;;\r\n");
+    const CliRun applied = Apply();
+    EXPECT_EQ(applied.exitCode, kExitSuccess) << applied.err;
+    EXPECT_EQ(Device("02:4C:56:00:00:01")["port"], 4001);
+}
+
 // Ctrl+C once the first device is written: the save in flight is abandoned, the rest are not
 // sent, and the report says which is which.
 TEST(ApplyStopped, ReportsWrittenUnknownAndNotWrittenAndExits130)

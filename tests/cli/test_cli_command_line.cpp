@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"update", "--mac", "024C5600", "Brimnet_v1.bin"}, "is not a MAC address"},
         Refusal{{"update", "--all", "--parallel", "0", "Brimnet_v1.bin"}, "--parallel wants 1 to 64 downloads"},
         Refusal{{"update", "--all", "--parallel", "65", "Brimnet_v1.bin"}, "--parallel wants 1 to 64 downloads"},
-        Refusal{{"update", "--all", "--parallel", "two", "Brimnet_v1.bin"}, "--parallel wants 1 to 64 downloads"}));
+        Refusal{{"update", "--all", "--parallel", "two", "Brimnet_v1.bin"}, "--parallel wants 1 to 64 downloads"},
+        Refusal{{"check", "stray"}, "check takes no argument \"stray\""},
+        Refusal{{"check", "--csv"}, "unknown option --csv"},
+        Refusal{{"check", "--wait-port", "soon"}, "--wait-port wants a positive number"}));
 
 struct AddressText {
     const char* text;
@@ -178,13 +181,27 @@ TEST(CommandLine, TakesWhatFollowsADoubleDashAsArgumentsEvenWhenItLooksLikeAnOpt
     EXPECT_DOUBLE_EQ(update.timeoutSeconds, 5);
 }
 
+TEST(CommandLine, ReadsEveryOptionOfCheck)
+{
+    const ParsedCommandLine parsed = ParseCommandLine(
+        {"check", "--timeout", "0.5", "--interface", "eth1", "--json", "--wait-port", "3", "-v", "--interface", "eth2"});
+    ASSERT_TRUE(parsed.command) << parsed.error;
+    const auto& check = std::get<CheckCommand>(*parsed.command);
+    EXPECT_DOUBLE_EQ(check.timeoutSeconds, 0.5);
+    EXPECT_EQ(check.interfaces, (std::vector<std::string>{"eth1", "eth2"}));
+    EXPECT_TRUE(check.json);
+    EXPECT_DOUBLE_EQ(check.waitPortSeconds, 3);
+    EXPECT_TRUE(check.verbose);
+}
+
 TEST(CommandLine, HelpListsEveryCommandAndExitCodeOnStdout)
 {
     for (const Args& arguments : {Args{"--help"}, Args{"-h"}, Args{"set", "--help"}}) {
         const CliRun run = RunCliCapturing(arguments, CliNetwork{});
         EXPECT_EQ(run.exitCode, kExitSuccess);
         EXPECT_EQ(run.err, "");
-        for (const char* text : {"lanvista-cli list", "lanvista-cli set", "lanvista-cli update", "Exit codes:",
+        for (const char* text : {"lanvista-cli list", "lanvista-cli set", "lanvista-cli update", "lanvista-cli check",
+                                 "Exit codes:",
                                  "  0  success", "  1  ", "  2  usage error", "  3  UDP port 27700 is in use",
                                  "  4  ", "  5  "})
             EXPECT_NE(run.out.find(text), std::string::npos) << text;

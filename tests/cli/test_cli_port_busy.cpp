@@ -12,6 +12,10 @@
 
 #include <QProcess>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,19 +45,39 @@ private:
     std::uint16_t m_port = 0;
 };
 
-TEST(PortBusy, ListAndSetSayWhichPortAndWhyBeforeSendingAnything)
+TEST(PortBusy, ListSetAndCheckSayWhichPortAndWhyBeforeSendingAnything)
 {
     const PortHolder holder(0);
     ASSERT_TRUE(holder.bound());
     CliNetwork network = LoopbackNetwork(9);
     network.localUdpPort = holder.port();
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"list", "--json"}, std::vector<std::string>{"set", "00A0B1C20010", "--ip", "10.0.0.9"}}) {
+         {std::vector<std::string>{"list", "--json"}, std::vector<std::string>{"set", "00A0B1C20010", "--ip", "10.0.0.9"},
+          std::vector<std::string>{"check"}}) {
         const CliRun run = RunCliCapturing(arguments, network);
         EXPECT_EQ(run.exitCode, kExitNetwork);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "lanvista-cli: UDP port " + std::to_string(holder.port()) +
                                " is already in use, most likely by an open Lanvista window; close it and try again\n");
+    }
+}
+
+TEST(PortBusy, ListAndCheckWaitForAPortFreedMeanwhile)
+{
+    for (const char* command : {"list", "check"}) {
+        auto holder = std::make_unique<PortHolder>(0);
+        ASSERT_TRUE(holder->bound());
+        CliNetwork network = LoopbackNetwork(9);
+        network.localUdpPort = holder->port();
+        // The other program closes its port a moment after the tool has started.
+        std::thread release([&holder] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            holder.reset();
+        });
+        const CliRun run = RunCliCapturing({command, "--wait-port", "5", "--timeout", "0.2"}, network);
+        release.join();
+        EXPECT_EQ(run.exitCode, kExitSuccess) << command << ": " << run.err;
+        EXPECT_EQ(run.err.find("in use"), std::string::npos) << command << ": " << run.err;
     }
 }
 
