@@ -19,7 +19,8 @@ _lanvista_cli()
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-            --mac | --count | --timeout | --interface | --ip | --mask | --gateway | --port | --dhcp | --parallel)
+            --mac | --count | --timeout | --interface | --ip | --mask | --gateway | --port | --dhcp | --parallel | \
+                --report | --wait-port)
                 ((i++)) ;;
             -*) ;;
             *)
@@ -34,7 +35,11 @@ _lanvista_cli()
         --dhcp)
             mapfile -t COMPREPLY < <(compgen -W "on off" -- "$cur")
             return ;;
-        --mac | --count | --timeout | --ip | --mask | --gateway | --port | --parallel)
+        --report)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return ;;
+        --mac | --count | --timeout | --ip | --mask | --gateway | --port | --parallel | --wait-port)
             COMPREPLY=()
             return ;;
     esac
@@ -44,7 +49,9 @@ _lanvista_cli()
         "") options="--help --version" ;;
         list) options="--mac --count --timeout --interface --json --jsonl --csv --verbose --help" ;;
         set) options="--ip --mask --gateway --port --dhcp --timeout --interface --force --verbose --help" ;;
-        update) options="--all --mac --parallel --force --allow-downgrade --dry-run --json --timeout --interface --verbose --help" ;;
+        update)
+            options="--all --mac --parallel --force --allow-downgrade --dry-run --json --timeout --interface --report"
+            options+=" --wait-port --verbose --help" ;;
         apply) options="--dry-run --json --timeout --interface --force --verbose --help" ;;
         *) COMPREPLY=(); return ;;
     esac

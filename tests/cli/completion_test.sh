@@ -22,8 +22,10 @@ bash_cases=(
   "lanvista-cli list --|--json --jsonl --csv --count --mac --interface --verbose|--ip --force"
   "lanvista-cli set 00A0B1C20010 --|--ip --mask --gateway --port --dhcp --force|--json --count"
   "lanvista-cli set 00A0B1C20010 --dhcp |on off|-"
-  "lanvista-cli update --|--all --mac --parallel --force --allow-downgrade --dry-run --json --interface --timeout|--ip --csv"
+  "lanvista-cli update --|--all --mac --parallel --force --allow-downgrade --dry-run --json --interface --timeout --report --wait-port|--ip --csv"
   "lanvista-cli update --all --parallel |-|lo list"
+  "lanvista-cli update --all --wait-port |-|lo list"
+  "lanvista-cli update --all --report $source_dir/packaging/completion/lanvista-cli.b|$source_dir/packaging/completion/lanvista-cli.bash|-"
   "lanvista-cli list --interface |lo|-"
   "lanvista-cli list --timeout |-|list lo"
   "lanvista-cli update 10.0.0.5 $source_dir/packaging/completion/lanvista-cli.b|$source_dir/packaging/completion/lanvista-cli.bash|-"
@@ -76,6 +78,7 @@ zsh_cases=(
   "lanvista-cli apply plan.csv --dr|--dry-run"
   "lanvista-cli update 10.0.0.5 packaging/completion/_lanvista-c|_lanvista-cli"
   "lanvista-cli update --all --allow|--allow-downgrade"
+  "lanvista-cli update --all --wait|--wait-port"
 )
 if ! command -v zsh >/dev/null; then
   fail "zsh is not installed (scripts/install-deps.sh installs it)"
