@@ -45,7 +45,8 @@ int RunCli(const std::vector<std::string>& arguments, const CliNetwork& network,
     // Commands that write finish or abandon the step in flight on Ctrl+C and report.
     lanvista::sockets::ClearStopRequest();
     std::optional<lanvista::sockets::StopOnSignal> stopOnSignal;
-    if (std::holds_alternative<SetCommand>(*parsed.command) || std::holds_alternative<ApplyCommand>(*parsed.command))
+    if (std::holds_alternative<SetCommand>(*parsed.command) || std::holds_alternative<ApplyCommand>(*parsed.command) ||
+        std::holds_alternative<UpdateCommand>(*parsed.command))
         stopOnSignal.emplace();
     const int status = std::visit(
         [&](const auto& command) -> int {

@@ -272,11 +272,13 @@ ParsedCommandLine ParseUpdate(const std::vector<std::string>& arguments)
     std::string error = ReadArguments(
         arguments,
         {kHelpOption, kAllOption, kMacOption, kParallelOption, kForceOption, kAllowDowngradeOption, kJsonOption,
-         kDryRunOption, kTimeoutOption, kInterfaceOption, kVerboseOption},
+         kDryRunOption, kTimeoutOption, kInterfaceOption, kReportOption, kWaitPortOption, kVerboseOption},
         [&](int id, const char* value) -> std::string {
             switch (id) {
             case kHelp: help = true; return {};
             case kVerbose: update.verbose = true; return {};
+            case kReport: return ReadReport(value, update.reportPath);
+            case kWaitPort: return ReadWaitPort(value, update.waitPortSeconds);
             case kAll: update.all = true; return {};
             case kForce: update.force = true; return {};
             case kAllowDowngrade: update.allowDowngrade = true; return {};
@@ -438,7 +440,7 @@ std::string HelpText()
                       [--dry-run] [--report FILE] [--wait-port SECONDS] [-v]
   lanvista-cli update (ADDRESS... | --mac MAC... | --all) IMAGE [--parallel N] [--force]
                       [--allow-downgrade] [--dry-run] [--json] [--timeout SECONDS]
-                      [--interface NAME]... [-v]
+                      [--interface NAME]... [--report FILE] [--wait-port SECONDS] [-v]
   lanvista-cli apply  PLAN [--dry-run] [--json] [--timeout SECONDS] [--interface NAME]...
                       [--force] [--via A.B.C.D] [--report FILE] [--wait-port SECONDS] [-v]
   lanvista-cli check  [--timeout SECONDS] [--interface NAME]... [--json]
@@ -478,19 +480,29 @@ Commands:
            once (default 4, at most 64). IMAGE's full path must contain "Brimnet_v" and
            "bin", as in the dialog's Browse; its version is what its file name holds
            between "Brimnet_v" and ".bin" (Brimnet_v3.08.bin: 3.08). A search first reads
-           each device's version (it lasts up to 2 s, less when --timeout is shorter): a
+           each device's version (it lasts 2 s, less when --timeout is shorter): a
            device that already runs the image's version is skipped unless --force, one
            that runs a newer version is refused unless --allow-downgrade. After the
            device's success the tool searches until it answers with the image's version
            (within --timeout) and reports 3.07 -> 3.08; one that keeps another version
            has failed. A device given by ADDRESS that the search does not find is
-           updated unchecked (its result says so); a file name without a version
-           downloads into every device unchecked, with a note. One line per device:
-           updated, skipped, refused, failed (with the reason) or absent; --json the
-           same as an array; --dry-run reports "would update" and downloads nothing.
-           One device's failure does not stop the others. --timeout is
-           the longest wait for a device at any step (default 60 seconds). A progress
-           bar is shown on stderr for a single device when stderr is a terminal.
+           updated unchecked (its result says so). A version is in the devices' form,
+           digits, a dot and two digits (Brimnet_v3.8.bin holds none): a file name
+           without one downloads into one device unchecked, with a note, and is refused
+           for more than one (--all, several addresses or --mac; exit 2) unless --force.
+           Each download leaves through the adapter its device was heard on, so a device
+           on a second bench of the same subnet gets its own image; a device that cannot
+           be told apart from another at its address (two on one segment, or an ADDRESS
+           heard on several adapters, unless --interface picks one) is refused. One line
+           per device: updated, skipped, refused, failed (with the reason) or absent;
+           --json the same as an array; --dry-run reports "would update" and downloads
+           nothing. One device's failure does not stop the others. --timeout is the
+           longest wait for a device at any step (default 60 seconds). A progress bar is
+           shown on stderr for a single device when stderr is a terminal. Stopped by
+           Ctrl+C, it starts no further download and abandons the one in flight (the
+           rest of the image is not sent): that device is reported not updated, or
+           unknown when it had the whole image; the others downloaded but not yet
+           confirmed are reported downloaded; then it exits 130.
   apply    Put every device of PLAN into its settings. PLAN (a file, or - for stdin) is
            CSV with a header line or JSON, in the columns or keys list prints: mac, and
            any of ip, mask, gateway, port, dhcp, interface (an empty cell keeps that field;
@@ -524,20 +536,24 @@ Commands:
 Options:
   --mac MAC             00A0B1C20010, 00:a0:b1:c2:00:10 or 00-A0-B1-C2-00-10
   --interface NAME      search and save on this network adapter only (repeatable); replies
-                        that come in on other adapters are ignored
+                        that come in on other adapters are ignored; update: a download to an
+                        address nobody answered for leaves through it when it is the only one
   --json, --jsonl, --csv  output formats of list (--json also of update, apply and check)
   --count N             list: end once N devices have answered
   --force               set, apply: write settings the rules above refuse; update: download
-                        into a device that already runs the image's version
+                        into a device that already runs the image's version, and an image
+                        without a version into more than one device
   --allow-downgrade     update: download into a device that runs a newer version
   --all                 update: every device a search finds
   --parallel N          update: N downloads at once
   --dry-run             set, apply, update: report what would change, write nothing
   --via A.B.C.D         apply: a free address a device passes through when devices take
                         each other's addresses
-  --report FILE         set, apply: append one JSON object per device to FILE as it finishes
-                        (time, command, mac, address, adapter, before, after, result, reason)
-  --wait-port SECONDS   wait up to SECONDS while another program holds UDP port 27700
+  --report FILE         set, apply, update: append one JSON object per device to FILE as it
+                        finishes (time, command, mac, address, adapter, before, after,
+                        result, reason); update's before and after are versions
+  --wait-port SECONDS   list, set, apply, update: wait up to SECONDS while another program
+                        holds UDP port 27700
   -v, --verbose         the adapters used, each request sent and every datagram set aside,
                         with the reason, on stderr
   --ip, --mask, --gateway A.B.C.D
@@ -560,6 +576,6 @@ Exit codes:
   5  the download connection was refused, could not be made in time, or was closed
      before the device's verdict
   6  the results could not be written to stdout, or the --report file
-  130  stopped by Ctrl+C or a termination request (set, apply), after its report
+  130  stopped by Ctrl+C or a termination request (set, apply, update), after its report
 )";
 }

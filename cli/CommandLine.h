@@ -55,6 +55,8 @@ struct UpdateCommand {
     bool json = false;            // the report as JSON
     bool dryRun = false;          // report what would be downloaded, download nothing
     std::vector<std::string> interfaces;
+    std::optional<std::string> reportPath;  // the change record to append to
+    double waitPortSeconds = 0;
     bool verbose = false;
 };
 

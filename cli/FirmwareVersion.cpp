@@ -4,27 +4,25 @@
 
 #include <charconv>
 #include <filesystem>
-#include <vector>
+#include <utility>
 
 namespace {
 
-// "3.08" -> {3, 8}; std::nullopt unless it is numbers separated by single dots.
-std::optional<std::vector<unsigned long>> VersionParts(std::string_view text)
+// "3.08" -> {3, 8}: the devices' own form, digits, a dot and two digits. "3.8" is not one
+// of them (a device that runs 3.08 shows "3.08"), so it is no version at all.
+std::optional<std::pair<unsigned long, unsigned long>> VersionParts(std::string_view text)
 {
-    std::vector<unsigned long> parts;
-    for (;;) {
-        unsigned long part = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), part);
-        if (error != std::errc() || end == text.data())
-            return std::nullopt;
-        parts.push_back(part);
-        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-        if (text.empty())
-            return parts;
-        if (text.front() != '.')
-            return std::nullopt;
-        text.remove_prefix(1);
-    }
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos || text.size() - dot != 3)
+        return std::nullopt;
+    unsigned long major = 0;
+    const auto [majorEnd, majorError] = std::from_chars(text.data(), text.data() + dot, major);
+    if (majorError != std::errc() || majorEnd != text.data() + dot || dot == 0)
+        return std::nullopt;
+    const std::string_view minor = text.substr(dot + 1);
+    if (minor.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return std::pair(major, static_cast<unsigned long>((minor[0] - '0') * 10 + (minor[1] - '0')));
 }
 
 } // namespace
@@ -62,11 +60,7 @@ std::optional<int> CompareVersions(std::string_view a, std::string_view b)
     const auto right = VersionParts(b);
     if (!left || !right)
         return std::nullopt;
-    for (std::size_t i = 0; i < std::max(left->size(), right->size()); ++i) {
-        const unsigned long x = i < left->size() ? (*left)[i] : 0;
-        const unsigned long y = i < right->size() ? (*right)[i] : 0;
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return 0;
+    if (*left == *right)
+        return 0;
+    return *left < *right ? -1 : 1;
 }

@@ -5,6 +5,7 @@
 #include "cli/ExitCode.h"
 #include "cli/InputText.h"
 #include "cli/ProgressBar.h"
+#include "cli/SafeText.h"
 #include "cli/TcpConnection.h"
 #include "update/FirmwareDownload.h"
 #include "update/ImageName.h"
@@ -60,6 +61,8 @@ public:
         const std::array<unsigned char, 32> header = FirmwareDownload::Header(m_image, TickSeed());
         std::size_t sent = 0;
         const int error = m_connection.SendAll(header.data(), header.size(), sent, m_options.timeoutSeconds, [] {});
+        if (error == WSAEINTR)
+            return Stopped();
         if (error != 0 && error != TcpConnection::kIncoming)
             return SendFailure(error, m_where, "download header", m_options.timeoutSeconds, m_err);
         m_download.Announce();
@@ -70,8 +73,27 @@ public:
         }
     }
 
+    /// Whether the whole image went to the system for the device before the download ended.
+    bool ImageSent() const { return m_imageSent; }
+
 private:
     using Clock = std::chrono::steady_clock;
+
+    // A stop abandons the download where it stands: what the device has by then is told.
+    int Stopped()
+    {
+        FinishBar();
+        if (m_imageSent)
+            m_err << "lanvista-cli: stopped while " << m_where
+                  << " had the whole image but had not reported a result; the download was abandoned\n";
+        else if (m_total > 0)
+            m_err << "lanvista-cli: stopped while the image was sent: the download to " << m_where
+                  << " was abandoned after the device had taken " << Taken() << " of " << m_total << " bytes\n";
+        else
+            m_err << "lanvista-cli: stopped before the image was sent: the download to " << m_where
+                  << " was abandoned\n";
+        return kExitStopped;
+    }
 
     // Waits for the device's next bytes and acts on them; the exit code once the download ends.
     std::optional<int> ReceiveStep()
@@ -84,6 +106,8 @@ private:
             FinishBar();
         const int received = m_connection.Receive(m_buffer.data(), m_buffer.size(), until);
         const int error = received < 0 ? WSAGetLastError() : 0;
+        if (error == WSAEINTR)
+            return Stopped();
         if (error == WSAETIMEDOUT && Clock::now() < m_stepEnd) {
             DrawBar();
             return std::nullopt;
@@ -146,6 +170,8 @@ private:
                                                    [this] { DrawBar(); });
             if (error == 0)
                 break;
+            if (error == WSAEINTR)
+                return Stopped();
             if (error == TcpConnection::kIncoming) {
                 // The device speaks mid-transfer: most likely a refusal, acted on at once.
                 if (const auto result = ReceiveNow())
@@ -158,6 +184,7 @@ private:
             FinishBar();
             return SendFailure(error, m_where, "image", m_options.timeoutSeconds, m_err);
         }
+        m_imageSent = true;
         if (m_download.MarkImageSent())
             m_image.clear();
         m_stepEnd = DeadlineIn(m_options.timeoutSeconds);
@@ -224,6 +251,7 @@ private:
     std::optional<ProgressBar> m_bar;
     std::size_t m_sent = 0;
     std::size_t m_total = 0;
+    bool m_imageSent = false;
 };
 
 } // namespace
@@ -271,14 +299,28 @@ std::optional<FirmwareImage> LoadImage(const std::string& path, std::ostream& er
     return image;
 }
 
-int DownloadImage(FirmwareImage image, std::uint32_t address, unsigned port, const DownloadOptions& options,
-                  std::ostream& err)
+DownloadEnd DownloadImage(FirmwareImage image, std::uint32_t address, unsigned port, const DownloadOptions& options,
+                          std::ostream& err)
 {
     const std::string where = DottedAddress(address) + " port " + std::to_string(port);
     TcpConnection connection;
-    if (const int error = connection.Connect(address, port, DeadlineIn(options.timeoutSeconds)))
-        return ConnectFailure(error, where, options.timeoutSeconds, err);
+    if (const int error = connection.Connect(address, port, DeadlineIn(options.timeoutSeconds), options.adapter)) {
+        if (connection.BindingFailed()) {
+            err << "lanvista-cli: the connection to " << where << " cannot be made to leave through "
+                << PrintableText(options.adapterName) << ": " << SocketErrorText(error) << '\n';
+            return {kExitConnection, false};
+        }
+        if (error == WSAEINTR) {
+            err << "lanvista-cli: stopped before the connection to " << where << " was made; nothing was sent\n";
+            return {kExitStopped, false};
+        }
+        return {ConnectFailure(error, where, options.timeoutSeconds, err), false};
+    }
     if (options.verbose)
-        err << "lanvista-cli: connected to " << where << ", sending the header for " << image.size() << " bytes\n";
-    return Download(connection, image, where, options, err).Run();
+        err << "lanvista-cli: connected to " << where
+            << (options.adapterName.empty() ? std::string() : " through " + PrintableText(options.adapterName))
+            << ", sending the header for " << image.size() << " bytes\n";
+    Download download(connection, image, where, options, err);
+    const int exitCode = download.Run();
+    return {exitCode, download.ImageSent()};
 }

@@ -1,9 +1,12 @@
 #include "cli/SearchRounds.h"
 
 #include "link/Datagram.h"
+#include "platform/sockets/StopSignal.h"
 
 #include <algorithm>
 #include <sstream>
+
+using lanvista::sockets::StopRequested;
 
 namespace {
 
@@ -62,7 +65,8 @@ bool SearchRounds::Run(FoundDevices& devices, const Stop& stop, const Heard& hea
     const auto known = [this](const AnswerKey& answer) { return HeardBefore(answer); };
     for (;;) {
         const Clock::time_point now = Clock::now();
-        if (now >= end) {
+        // A stop ends the search once it has gone out, with what it heard so far.
+        if (now >= end || (sentOnce && StopRequested())) {
             // A round that could not go out is lost like a dropped datagram; only a search none
             // of whose rounds went out is a failure.
             if (!sentOnce)

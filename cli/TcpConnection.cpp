@@ -2,6 +2,7 @@
 
 #include "platform/sockets/ReadyBefore.h"
 #include "platform/sockets/SocketCalls.h"
+#include "platform/sockets/StopSignal.h"
 #include "platform/sockets/UnacknowledgedBytes.h"
 
 #include <algorithm>
@@ -21,11 +22,15 @@ TcpConnection::~TcpConnection()
         CloseSocket(m_socket);
 }
 
-int TcpConnection::Connect(std::uint32_t address, unsigned port, Deadline deadline)
+int TcpConnection::Connect(std::uint32_t address, unsigned port, Deadline deadline, unsigned adapter)
 {
     m_socket = OpenSocket(SOCK_STREAM);
     if (m_socket == INVALID_SOCKET)
         return WSAGetLastError();
+    if (adapter != 0 && !BindToAdapter(m_socket, adapter)) {
+        m_bindingFailed = true;
+        return WSAGetLastError();
+    }
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -35,7 +40,7 @@ int TcpConnection::Connect(std::uint32_t address, unsigned port, Deadline deadli
     if (WSAGetLastError() != WSAEINPROGRESS)
         return WSAGetLastError();
     if (ReadyBefore(m_socket, POLLOUT, deadline) == 0)
-        return WSAETIMEDOUT;
+        return StopRequested() ? WSAEINTR : WSAETIMEDOUT;
     return PendingError(m_socket);
 }
 
@@ -44,6 +49,8 @@ int TcpConnection::SendAll(const unsigned char* data, std::size_t size, std::siz
 {
     using namespace std::chrono;
     while (sent < size) {
+        if (StopRequested())
+            return WSAEINTR;
         // A failed or ended connection counts too: the receive then tells what happened.
         if (WaitReadyFor(m_socket, POLLIN, 0) > 0)
             return kIncoming;
@@ -58,7 +65,7 @@ int TcpConnection::SendAll(const unsigned char* data, std::size_t size, std::siz
             return WSAGetLastError();
         const auto stepEnd = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(stepSeconds));
         if (ReadyBefore(m_socket, POLLOUT | POLLIN, stepEnd) == 0)
-            return WSAETIMEDOUT;
+            return StopRequested() ? WSAEINTR : WSAETIMEDOUT;
     }
     return 0;
 }
@@ -75,7 +82,7 @@ int TcpConnection::Receive(char* buffer, std::size_t size, Deadline deadline)
         if (n >= 0 || WSAGetLastError() != WSAEWOULDBLOCK)
             return n;
         if (ReadyBefore(m_socket, POLLIN, deadline) == 0) {
-            WSASetLastError(WSAETIMEDOUT);
+            WSASetLastError(StopRequested() ? WSAEINTR : WSAETIMEDOUT);
             return SOCKET_ERROR;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The download's TCP connection, with a deadline on every wait: a device that stops
 // answering ends the download with a message instead of hanging the tool. Errors are the
-// socket layer's numbers (WSAETIMEDOUT for a wait that ran out).
+// socket layer's numbers (WSAETIMEDOUT for a wait that ran out, WSAEINTR for a wait a stop
+// asked for by Ctrl+C ended).
 
 #include "platform/sockets/WinSock.h"
 
@@ -20,7 +21,12 @@ public:
     TcpConnection& operator=(const TcpConnection&) = delete;
 
     /// 0 once connected; otherwise the error (WSAETIMEDOUT when the deadline passed first).
-    int Connect(std::uint32_t address, unsigned port, Deadline deadline);
+    /// adapter: the index of the adapter the connection must leave through, bound before the
+    /// connect; 0 leaves the way to the routing table. A binding that fails is the error: the
+    /// connection is not made by another way.
+    int Connect(std::uint32_t address, unsigned port, Deadline deadline, unsigned adapter = 0);
+    /// Whether Connect's error came from binding to the adapter rather than from the connect.
+    bool BindingFailed() const { return m_bindingFailed; }
     /// What SendAll returns when the device spoke before everything was sent.
     static constexpr int kIncoming = -1;
 
@@ -38,4 +44,5 @@ public:
 
 private:
     SOCKET m_socket = INVALID_SOCKET;
+    bool m_bindingFailed = false;
 };

@@ -1,5 +1,7 @@
+#include "cli/ChangeRecord.h"
 #include "cli/Commands.h"
 #include "cli/DeviceLink.h"
+#include "cli/DownloadRoute.h"
 #include "cli/ExitCode.h"
 #include "cli/FirmwareVersion.h"
 #include "cli/ImageDownload.h"
@@ -7,6 +9,8 @@
 #include "cli/SafeText.h"
 #include "cli/SearchRounds.h"
 #include "cli/TeeStream.h"
+#include "platform/sockets/AdapterNames.h"
+#include "platform/sockets/StopSignal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +18,8 @@
 #include <set>
 #include <sstream>
 #include <thread>
+
+using lanvista::sockets::StopRequested;
 
 namespace {
 
@@ -24,18 +30,21 @@ constexpr auto kConfirmRound = std::chrono::milliseconds(500);
 // How every message of the tool begins.
 constexpr std::string_view kProgram = "lanvista-cli: ";
 
-enum class Result { Pending, Updated, WouldUpdate, Skipped, Refused, Failed, Absent };
+enum class Result { Pending, Downloaded, Updated, WouldUpdate, Skipped, Refused, Failed, Absent, NotUpdated, Unknown };
 
 const char* ResultText(Result result)
 {
     switch (result) {
     case Result::Pending: return "pending";
+    case Result::Downloaded: return "downloaded";
     case Result::Updated: return "updated";
     case Result::WouldUpdate: return "would update";
     case Result::Skipped: return "skipped";
     case Result::Refused: return "refused";
     case Result::Failed: return "failed";
     case Result::Absent: return "absent";
+    case Result::NotUpdated: return "not updated";
+    case Result::Unknown: return "unknown";
     }
     return "";
 }
@@ -50,6 +59,9 @@ struct Target {
     Result result = Result::Pending;
     int exitCode = kExitSuccess;
     std::string reason;
+    unsigned adapter = 0;                 // the adapter its download leaves through; 0: as routed
+    std::string adapterName;
+    bool recorded = false;                // its last line is in the change record already
 };
 
 std::optional<std::string> VersionOf(const DeviceRecord& record)
@@ -66,13 +78,16 @@ void Fail(Target& target, Result result, std::string reason)
     target.reason = std::move(reason);
 }
 
-// The devices among those heard that match: one is the target, none leaves it unfound, and
-// several are refused since a download by address cannot tell them apart.
+// The devices among those heard that match: one is the target and none leaves it unfound.
+// Several answering for one MAC are refused; several at one address are left to the route,
+// which names them and the adapters they answer on.
 void Resolve(Target& target, const std::vector<const FoundDevice*>& matches, const char* what)
 {
     std::set<std::pair<std::string, std::uint32_t>> devices;
     for (const FoundDevice* device : matches)
         devices.emplace(MacOf(device->record), device->record.ip);
+    if (devices.size() > 1 && std::string_view(what) == "address")
+        return;
     if (devices.size() > 1) {
         Fail(target, Result::Failed, std::to_string(devices.size()) + " devices answer for this " + what +
                                          "; none was updated");
@@ -154,6 +169,29 @@ void CheckVersion(Target& target, const std::string& imageVersion, const UpdateC
     }
 }
 
+// The adapter the target's download leaves through, from the replies heard at its address;
+// a target whose device cannot be told apart from another at that address is refused.
+void Route(Target& target, const FoundDevices& heard, const std::vector<int>& interfaces)
+{
+    RouteQuestion question;
+    if (target.found)
+        question.mac12 = target.mac12;
+    for (const FoundDevice& device : heard)
+        if (device.record.ip == *target.address)
+            question.heard.push_back({MacOf(device.record), device.arrival.interfaceIndex, device.interface});
+    for (const int index : interfaces)
+        question.chosen.push_back(static_cast<unsigned>(index));
+    const DownloadRoute route = RouteFor(question);
+    if (!route.refusal.empty()) {
+        Fail(target, Result::Refused, route.refusal);
+        return;
+    }
+    target.adapter = route.adapter;
+    target.adapterName = route.adapterName.empty() && route.adapter != 0
+                             ? lanvista::sockets::AdapterName(route.adapter)
+                             : route.adapterName;
+}
+
 // The last line of a download's messages, without the program's name: its reason.
 std::string LastMessage(const std::string& messages)
 {
@@ -179,29 +217,69 @@ std::string NamedLines(const std::string& messages, const std::string& device)
     return named;
 }
 
-void Downloaded(Target& target, int exitCode, const std::string& messages)
+nlohmann::ordered_json VersionJson(const std::optional<std::string>& version)
 {
-    target.exitCode = exitCode;
-    if (exitCode != kExitSuccess) {
-        target.result = Result::Failed;
-        target.reason = LastMessage(messages);
-    }
+    return version ? nlohmann::ordered_json(*version) : nlohmann::ordered_json();
 }
 
-// The downloads, up to command.parallel at once; one that fails leaves the others running.
-void DownloadAll(const std::vector<Target*>& pending, const FirmwareImage& image, const CliNetwork& network,
-                 const UpdateCommand& command, std::ostream& err)
+// The target's line in the change record; sent: the version of the image it took, not yet
+// confirmed.
+void Record(ChangeRecord& record, const Target& target, const std::optional<std::string>& sent = std::nullopt)
 {
-    const DownloadOptions options{command.timeoutSeconds, command.verbose, false};
+    ChangeEntry entry;
+    entry.command = "update";
+    entry.mac12 = target.mac12;
+    entry.address = target.address;
+    entry.adapter = target.adapterName;
+    entry.before = VersionJson(target.before);
+    entry.after = VersionJson(sent ? sent : target.after);
+    entry.result = ResultText(target.result);
+    entry.reason = target.reason;
+    record.Write(entry);
+}
+
+// One download's end: a device that reported success waits for its confirmation, the others
+// have their result, and the record gets its line either way.
+void Downloaded(Target& target, const DownloadEnd& end, const std::string& messages,
+                const std::optional<std::string>& imageVersion, ChangeRecord& record)
+{
+    target.exitCode = end.exitCode == kExitStopped ? kExitSuccess : end.exitCode;
+    if (end.exitCode == kExitSuccess) {
+        target.result = Result::Downloaded;
+        Record(record, target, imageVersion);
+        return;
+    }
+    // A stop abandons the download: a device that had the whole image may have taken it.
+    if (end.exitCode == kExitStopped)
+        target.result = end.imageSent ? Result::Unknown : Result::NotUpdated;
+    else
+        target.result = Result::Failed;
+    target.reason = LastMessage(messages);
+    Record(record, target);
+    target.recorded = true;
+}
+
+DownloadOptions OptionsFor(const Target& target, const UpdateCommand& command, bool showProgress)
+{
+    return {command.timeoutSeconds, command.verbose, showProgress, target.adapter, target.adapterName};
+}
+
+// The downloads, up to command.parallel at once; one that fails leaves the others running, and
+// none starts once a stop was asked for.
+void DownloadAll(const std::vector<Target*>& pending, const FirmwareImage& image, const CliNetwork& network,
+                 const UpdateCommand& command, const std::optional<std::string>& imageVersion, ChangeRecord& record,
+                 std::ostream& err)
+{
     std::atomic<std::size_t> next{0};
     std::mutex errLock;
     const auto work = [&] {
-        for (std::size_t i = next++; i < pending.size(); i = next++) {
+        for (std::size_t i = next++; i < pending.size() && !StopRequested(); i = next++) {
             Target& target = *pending[i];
             std::ostringstream messages;
-            const int exitCode = DownloadImage(image, *target.address, network.downloadPort, options, messages);
+            const DownloadEnd end = DownloadImage(image, *target.address, network.downloadPort,
+                                                  OptionsFor(target, command, false), messages);
             const std::lock_guard lock(errLock);
-            Downloaded(target, exitCode, messages.str());
+            Downloaded(target, end, messages.str(), imageVersion, record);
             err << NamedLines(messages.str(), DottedAddress(*target.address)) << std::flush;
         }
     };
@@ -228,7 +306,7 @@ void Confirm(DeviceLink& link, const std::vector<Target*>& updated, const std::s
     const auto end = DeadlineIn(timeoutSeconds);
     bool sentOnce = false;
     std::ostringstream lastFailure;
-    while (!done() && std::chrono::steady_clock::now() < end) {
+    while (!done() && std::chrono::steady_clock::now() < end && !StopRequested()) {
         lastFailure.str({});
         sentOnce = link.Send(SearchRequestFor(mac12, TickSeed()), lastFailure) || sentOnce;
         const auto roundEnd = std::min(end, std::chrono::steady_clock::now() + kConfirmRound);
@@ -243,6 +321,15 @@ void Confirm(DeviceLink& link, const std::vector<Target*>& updated, const std::s
                 if (target->mac12 == mac && !confirmed(*target))
                     target->after = VersionOf(reply->device->record);
         }
+    }
+    for (Target* target : updated)
+        if (confirmed(*target))
+            target->result = Result::Updated;
+    if (StopRequested()) {
+        for (Target* target : updated)
+            if (!confirmed(*target))
+                target->reason = "reported success; stopped before a search confirmed it runs " + imageVersion;
+        return;
     }
     if (!sentOnce)
         err << lastFailure.str();
@@ -311,28 +398,37 @@ int RunUpdate(const UpdateCommand& command, const std::vector<int>& interfaces, 
     if (!image)
         return kExitImage;
     const std::optional<std::string> imageVersion = VersionFromImageName(command.imagePath);
-    if (!imageVersion)
+    if (!imageVersion) {
+        // Unchecked into a whole fleet is one slip of a file name away from a plant of wrong
+        // firmware: only a user who says so gets it.
+        const bool many = command.all || command.addresses.size() + command.macs.size() > 1;
+        if (many && !command.force) {
+            err << "lanvista-cli: the image's file name holds no version (as in Brimnet_v3.08.bin), so the devices' "
+                   "versions could be neither checked nor confirmed; for more than one device that is refused "
+                   "(--force downloads it unchecked); nothing was sent\n";
+            return kExitUsage;
+        }
         err << "lanvista-cli: note: the image's file name holds no version (as in Brimnet_v3.08.bin), so the "
                "devices' versions are neither checked nor confirmed\n";
+    }
+    ChangeRecord record;
+    if (command.reportPath && !record.Open(*command.reportPath, err))
+        return kExitUsage;
 
     DeviceLink link(network, interfaces, command.verbose ? &err : nullptr);
     const double searchSeconds = std::min(command.timeoutSeconds, kLongestSearchSeconds);
-    std::set<std::uint32_t> addressesLeft(command.addresses.begin(), command.addresses.end());
-    std::set<std::string> macsLeft(command.macs.begin(), command.macs.end());
+    // The whole search of every device, not just until the ones named have answered: only the
+    // others at a device's address show whether a download by address can reach it alone.
     FoundDevices heard;
-    const auto heardOne = [&](const FoundDevice& device) {
-        addressesLeft.erase(device.record.ip);
-        macsLeft.erase(MacOf(device.record));
-    };
-    const auto allHeard = [&](const FoundDevices&) {
-        return !command.all && addressesLeft.empty() && macsLeft.empty();
-    };
-    const auto onlyMac = command.addresses.empty() && command.macs.size() == 1 ? std::optional(command.macs.front())
-                                                                                : std::nullopt;
     std::ostringstream searchFailure;
-    std::optional<int> failure = link.Open(searchFailure);
-    if (!failure && !SearchRounds(link, onlyMac, searchSeconds).Run(heard, allHeard, heardOne, searchFailure))
+    std::optional<int> failure = link.Open(searchFailure, command.waitPortSeconds);
+    if (!failure && !SearchRounds(link, std::nullopt, searchSeconds)
+                         .Run(heard, [](const FoundDevices&) { return false; }, [](const FoundDevice&) {}, searchFailure))
         failure = kExitNetwork;
+    if (failure && StopRequested()) {
+        err << "lanvista-cli: stopped before anything was sent\n";
+        return kExitStopped;
+    }
     if (failure) {
         // Devices given by address can be updated without the search (its port may be held by
         // an open Lanvista window); the others are known by a search alone.
@@ -342,16 +438,23 @@ int RunUpdate(const UpdateCommand& command, const std::vector<int>& interfaces, 
         err << "lanvista-cli: note: with no search the devices' versions are neither checked nor confirmed\n";
     }
 
+    // A device the stop kept the search from hearing is not absent.
+    const bool stoppedInSearch = StopRequested();
     std::vector<Target> targets = TargetsOf(command, heard, searchSeconds);
-    if (targets.empty())
+    if (targets.empty() && !stoppedInSearch)
         err << "lanvista-cli: no device answered the search within " << searchSeconds << " s; nothing was updated\n";
     std::vector<Target*> pending;
     for (Target& target : targets) {
         if (imageVersion && target.result == Result::Pending)
             CheckVersion(target, *imageVersion, command);
+        if (target.result == Result::Pending)
+            Route(target, heard, interfaces);
         if (target.result != Result::Pending)
             continue;
         pending.push_back(&target);
+        if (command.verbose && target.adapter != 0)
+            err << "lanvista-cli: " << DottedAddress(*target.address) << ": the download leaves through "
+                << PrintableText(target.adapterName) << '\n';
         if (!target.found)
             target.reason = failure ? "no search could be made: its version was neither checked nor confirmed"
                                     : "did not answer the search: its version was neither checked nor confirmed";
@@ -365,31 +468,51 @@ int RunUpdate(const UpdateCommand& command, const std::vector<int>& interfaces, 
             target->after = imageVersion;
         }
         pending.clear();
-    } else if (pending.size() == 1 && targets.size() == 1) {
+    } else if (pending.size() == 1 && targets.size() == 1 && !StopRequested()) {
         // One device alone keeps stderr to itself, progress bar included.
         std::ostringstream messages;
         TeeStream both(err, messages);
-        const int exitCode = DownloadImage(std::move(*image), *pending.front()->address, network.downloadPort,
-                                           {command.timeoutSeconds, command.verbose, showProgress}, both);
-        Downloaded(*pending.front(), exitCode, messages.str());
+        const DownloadEnd end = DownloadImage(std::move(*image), *pending.front()->address, network.downloadPort,
+                                              OptionsFor(*pending.front(), command, showProgress), both);
+        Downloaded(*pending.front(), end, messages.str(), imageVersion, record);
     } else {
-        DownloadAll(pending, *image, network, command, err);
+        DownloadAll(pending, *image, network, command, imageVersion, record, err);
     }
 
     std::vector<Target*> toConfirm;
     for (Target* target : pending) {
-        if (target->result != Result::Pending)
+        if (target->result != Result::Downloaded)
             continue;
-        target->result = Result::Updated;
         if (target->found && imageVersion)
             toConfirm.push_back(target);
+        else
+            target->result = Result::Updated;
     }
     if (!toConfirm.empty())
         Confirm(link, toConfirm, *imageVersion, command.timeoutSeconds, err);
 
+    const bool stopped = StopRequested();
+    if (stopped) {
+        // What a stop kept from its download (or from being found) says so.
+        for (Target& target : targets) {
+            if (target.result == Result::Pending || (stoppedInSearch && target.result == Result::Absent)) {
+                target.result = Result::NotUpdated;
+                target.exitCode = kExitSuccess;
+                target.reason = "stopped before its download";
+            }
+        }
+    }
+    // A dry run changes nothing, so it keeps no record, as apply's does.
+    for (const Target& target : targets)
+        if (!target.recorded && !command.dryRun)
+            Record(record, target);
     WriteReport(out, targets, command.json);
+    if (stopped) {
+        err << "lanvista-cli: stopped; the report above says which devices were updated\n";
+        return kExitStopped;
+    }
     for (const Target& target : targets)
         if (target.result == Result::Failed || target.result == Result::Refused || target.result == Result::Absent)
             return target.exitCode;
-    return kExitSuccess;
+    return record.Failed() ? kExitOutput : kExitSuccess;
 }

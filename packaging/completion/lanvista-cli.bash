@@ -19,7 +19,8 @@ _lanvista_cli()
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-            --mac | --count | --timeout | --interface | --ip | --mask | --gateway | --port | --dhcp | --parallel | --via | --report | --wait-port)
+            --mac | --count | --timeout | --interface | --ip | --mask | --gateway | --port | --dhcp | --parallel | \
+                --via | --report | --wait-port)
                 ((i++)) ;;
             -*) ;;
             *)
@@ -48,7 +49,9 @@ _lanvista_cli()
         "") options="--help --version" ;;
         list) options="--mac --count --timeout --interface --json --jsonl --csv --wait-port --verbose --help" ;;
         set) options="--ip --mask --gateway --port --dhcp --timeout --interface --force --dry-run --report --wait-port --verbose --help" ;;
-        update) options="--all --mac --parallel --force --allow-downgrade --dry-run --json --timeout --interface --verbose --help" ;;
+        update)
+            options="--all --mac --parallel --force --allow-downgrade --dry-run --json --timeout --interface --report"
+            options+=" --wait-port --verbose --help" ;;
         apply) options="--dry-run --json --timeout --interface --force --via --report --wait-port --verbose --help" ;;
         check) options="--timeout --interface --json --wait-port --verbose --help" ;;
         *) COMPREPLY=(); return ;;

@@ -32,6 +32,10 @@ bool SetSocketOption(SOCKET s, int level, int name, const void* value, int lengt
 bool GetSocketOption(SOCKET s, int level, int name, void* value, int& length);
 /// The error a pending connect ended with (SO_ERROR), as a Windows Sockets number; 0 for none.
 int PendingError(SOCKET s);
+/// Ties a socket not yet bound or connected to the adapter with this index, so that what it
+/// sends leaves through that adapter whatever the routing table says (two benches with one
+/// subnet on two adapters). Linux lets an unprivileged process do so since 5.7.
+bool BindToAdapter(SOCKET s, unsigned adapterIndex);
 /// Starts a connect. False with WSAEINPROGRESS while a non-blocking connect is under way.
 bool ConnectSocket(SOCKET s, const sockaddr_in& address);
 bool ListenOn(SOCKET s, int backlog);

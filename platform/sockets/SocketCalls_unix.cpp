@@ -113,6 +113,17 @@ int PendingError(SOCKET s)
     return err == 0 ? 0 : WsaErrorFromErrno(err);
 }
 
+bool BindToAdapter(SOCKET s, unsigned adapterIndex)
+{
+    int error = 0;
+    if (Injected(SocketCall::BindToAdapter, error))
+        return Failed(error), false;
+    char name[IF_NAMESIZE] = {};
+    if (::if_indextoname(adapterIndex, name) == nullptr)
+        return Failed(errno), false;
+    return Succeeded(::setsockopt(s, SOL_SOCKET, SO_BINDTODEVICE, name, static_cast<socklen_t>(std::strlen(name))));
+}
+
 bool ConnectSocket(SOCKET s, const sockaddr_in& address)
 {
     int error = 0;

@@ -183,6 +183,15 @@ int PendingError(SOCKET s)
     return err;
 }
 
+bool BindToAdapter(SOCKET s, unsigned adapterIndex)
+{
+    int error = 0;
+    if (Injected(SocketCall::BindToAdapter, error))
+        return InjectedFailure(error), false;
+    // Set before the connect, IP_UNICAST_IF picks the connection's way out and its source.
+    return SetOption(s, IPPROTO_IP, IP_UNICAST_IF, htonl(adapterIndex));
+}
+
 bool ConnectSocket(SOCKET s, const sockaddr_in& address)
 {
     int error = 0;

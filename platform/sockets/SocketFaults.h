@@ -11,6 +11,7 @@ enum class SocketCall {
     SetOption,
     GetOption,
     Connect,
+    BindToAdapter,  ///< tying a socket to one adapter before it connects
     Send,         ///< a send on a connected socket
     SendTo,       ///< a datagram send, routed or through one adapter
     Receive,      ///< a receive, with or without the sender

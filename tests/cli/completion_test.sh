@@ -24,8 +24,10 @@ bash_cases=(
   "lanvista-cli list --|--json --jsonl --csv --count --mac --interface --verbose|--ip --force"
   "lanvista-cli set 00A0B1C20010 --|--ip --mask --gateway --port --dhcp --force --dry-run --report --wait-port|--json --count --via"
   "lanvista-cli set 00A0B1C20010 --dhcp |on off|-"
-  "lanvista-cli update --|--all --mac --parallel --force --allow-downgrade --dry-run --json --interface --timeout|--ip --csv"
+  "lanvista-cli update --|--all --mac --parallel --force --allow-downgrade --dry-run --json --interface --timeout --report --wait-port|--ip --csv"
   "lanvista-cli update --all --parallel |-|lo list"
+  "lanvista-cli update --all --wait-port |-|lo list"
+  "lanvista-cli update --all --report $source_dir/packaging/completion/lanvista-cli.b|$source_dir/packaging/completion/lanvista-cli.bash|-"
   "lanvista-cli list --interface |lo|-"
   "lanvista-cli check --|--json --interface --timeout --wait-port --verbose|--csv --ip --force"
   "lanvista-cli check --wait-port |-|lo check"
@@ -84,6 +86,7 @@ zsh_cases=(
   "lanvista-cli update --all --allow|--allow-downgrade"
   "lanvista-cli ch|lanvista-cli check"
   "lanvista-cli check --wa|--wait-port"
+  "lanvista-cli update --all --wait|--wait-port"
 )
 if ! command -v zsh >/dev/null; then
   fail "zsh is not installed (scripts/install-deps.sh installs it)"

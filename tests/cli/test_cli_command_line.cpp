@@ -70,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"update", "--all", "--parallel", "two", "Brimnet_v1.bin"}, "--parallel wants 1 to 64 downloads"},
         Refusal{{"check", "stray"}, "check takes no argument \"stray\""},
         Refusal{{"check", "--csv"}, "unknown option --csv"},
-        Refusal{{"check", "--wait-port", "soon"}, "--wait-port wants a positive number"}));
+        Refusal{{"check", "--wait-port", "soon"}, "--wait-port wants a positive number"},
+
+        Refusal{{"update", "--all", "--wait-port", "0", "Brimnet_v1.bin"}, "--wait-port wants a positive number"},
+        Refusal{{"update", "--all", "--report=", "Brimnet_v1.bin"}, "--report wants a file"}));
 
 struct AddressText {
     const char* text;
@@ -160,7 +163,8 @@ TEST(CommandLine, UpdateTakesSeveralDevicesTheLastArgumentBeingTheImage)
 {
     const ParsedCommandLine parsed =
         ParseCommandLine({"update", "10.0.0.5", "--mac", "02:4c:56:00:00:01", "10.0.0.6", "--parallel", "2",
-                          "Brimnet_v3.08.bin", "--mac", "024C56000002", "--force", "--allow-downgrade", "--json"});
+                          "Brimnet_v3.08.bin", "--mac", "024C56000002", "--force", "--allow-downgrade", "--json",
+                          "--report", "changes.jsonl", "--wait-port", "1.5"});
     ASSERT_TRUE(parsed.command) << parsed.error;
     const auto& update = std::get<UpdateCommand>(*parsed.command);
     EXPECT_EQ(update.addresses, (std::vector<std::uint32_t>{0x0A000005u, 0x0A000006u}));
@@ -169,6 +173,8 @@ TEST(CommandLine, UpdateTakesSeveralDevicesTheLastArgumentBeingTheImage)
     EXPECT_EQ(update.parallel, 2u);
     EXPECT_TRUE(update.force && update.allowDowngrade && update.json);
     EXPECT_FALSE(update.all);
+    EXPECT_EQ(update.reportPath, "changes.jsonl");
+    EXPECT_DOUBLE_EQ(update.waitPortSeconds, 1.5);
 }
 
 TEST(CommandLine, TakesWhatFollowsADoubleDashAsArgumentsEvenWhenItLooksLikeAnOption)

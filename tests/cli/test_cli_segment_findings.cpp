@@ -144,10 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {FindingKind::Dhcp, "02:4C:56:00:00:01"}}}),
     [](const testing::TestParamInfo<Segment>& info) { return std::string(info.param.name); });
 
+// Versions in the devices' form compare as numbers (10.00 after 3.10); one in another form
+// (3.9) comes after them, then the devices that report none.
 TEST(SegmentVersions, AreCountedOldestFirstAsNumbersWithTheUnknownLast)
 {
     FoundDevices devices;
-    for (const char* version : std::initializer_list<const char*>{" 3.10", " 3.07", nullptr, " 3.9", " 3.10"}) {
+    for (const char* version :
+         std::initializer_list<const char*>{" 3.10", " 10.00", " 3.07", nullptr, " 3.9", " 3.10"}) {
         FoundDevice& device = devices.emplace_back(DeviceOf({}));
         device.record.version = version ? std::optional<std::string>(version) : std::nullopt;
     }
@@ -155,7 +158,7 @@ TEST(SegmentVersions, AreCountedOldestFirstAsNumbersWithTheUnknownLast)
     for (const VersionCount& count : FindOnSegment(devices, {}).versions)
         counted.emplace_back(count.version, count.devices);
     EXPECT_EQ(counted, (std::vector<std::pair<std::string, std::size_t>>{
-                           {"3.07", 1}, {"3.9", 1}, {"3.10", 2}, {"unknown", 1}}));
+                           {"3.07", 1}, {"3.10", 2}, {"10.00", 1}, {"3.9", 1}, {"unknown", 1}}));
 }
 
 } // namespace

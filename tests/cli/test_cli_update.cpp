@@ -81,7 +81,7 @@ TEST(UpdateProgress, IsDrawnOnATerminalOnly)
     DevsimProcess devsim({"--quiet"});
     ASSERT_TRUE(devsim.isReady()) << devsim.errorText().toStdString();
     const ImageFolder folder;
-    const std::string image = folder.Write("Brimnet_v1.bin");
+    const std::string image = folder.Write("Brimnet_v3.08.bin");
 
     const CliRun terminal = Update(image, DevsimNetwork(devsim), "10", true);
     ASSERT_EQ(terminal.exitCode, kExitSuccess) << terminal.err;
