@@ -4,12 +4,29 @@
 # then ansible-test units with Debian's pytest. Prints each sanity test's result; exit
 # 0 only when every test passed. The collection is copied first, so that ansible-test's output
 # stays out of the source tree.
-#   scripts/ansible-checks.sh [--python X.Y] [SANITY TEST...]   (all of them when none is named)
+# The modules also run on the jump hosts' older Pythons (3.6 and up): compile, and import for
+# the modules, run on each of those that is installed here as well.
+#   scripts/ansible-checks.sh [SANITY TEST...]   (all of them when none is named)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 python=/usr/bin/python3
 version=$($python -c 'import sys; print("%d.%d" % sys.version_info[:2])')
 command -v ansible-test >/dev/null || { echo "ansible-checks.sh: ansible-test is missing (scripts/install-deps.sh)" >&2; exit 77; }
+
+# A working pythonX.Y of the system or of pyenv (whose shims fail for a version not selected).
+interpreter_of() {
+  local candidate
+  for candidate in "/usr/bin/python$1" "/usr/local/bin/python$1" "${PYENV_ROOT:-$HOME/.pyenv}/versions/$1".*/bin/"python$1"; do
+    if [[ -x $candidate ]] && "$candidate" -c '' 2>/dev/null; then
+      echo "$candidate"
+      return
+    fi
+  done
+}
+older=()
+for older_version in 3.6 3.7 3.8 3.9 3.10; do
+  [[ $older_version == "$version" ]] || older+=("$older_version=$(interpreter_of "$older_version")")
+done
 
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
@@ -42,6 +59,31 @@ for test in "${tests[@]}"; do
     echo "sanity $test: FAILED"
     sed 's/^/    /' "$work/$test.out"
     failed+=("$test")
+  fi
+done
+
+# On the older Pythons, the tests that run code on the target: compile, and import of the
+# modules (the plugins' import runs on the controller's Python only, from 3.9 on).
+for entry in "${older[@]}"; do
+  older_version=${entry%%=*} interpreter=${entry#*=}
+  checks=()
+  for test in compile import; do
+    [[ $test == import && ($older_version == 3.9 || $older_version == 3.10) ]] && continue
+    [[ " ${tests[*]} " == *" $test "* ]] && checks+=("$test")
+  done
+  [[ ${#checks[@]} -gt 0 ]] || continue
+  if [[ -z $interpreter ]]; then
+    echo "sanity ${checks[*]} on Python $older_version: not installed here, not run"
+    continue
+  fi
+  # ansible-test makes the import test's environment with the pythonX.Y it finds on PATH.
+  if PATH=$(dirname "$interpreter"):$PATH ansible-test sanity "${checks[@]/#/--test=}" --python "$older_version" \
+      --local --python-interpreter "$interpreter" >"$work/python$older_version.out" 2>&1; then
+    echo "sanity ${checks[*]} on Python $older_version: passed"
+  else
+    echo "sanity ${checks[*]} on Python $older_version: FAILED"
+    sed 's/^/    /' "$work/python$older_version.out"
+    failed+=("python$older_version")
   fi
 done
 
