@@ -96,11 +96,13 @@ def devices_chosen(module, params):
     """update's arguments that name the devices; fails the task when none are named."""
     if params["all"]:
         if params["mac"]:
-            module.fail_json(msg="mac and all: true both given; give one of them", changed=False)
+            module.fail_json(msg="mac and all: true both given, so nothing was downloaded: give one of them", changed=False)
         return ["--all"]
     if not params["mac"]:
         module.fail_json(msg="mac is empty and all is not true: no device was named, so nothing was downloaded "
                              "(set all: true for every device the search finds)", changed=False)
+    if not all(mac.strip() for mac in params["mac"]):
+        module.fail_json(msg="mac holds an empty MAC: nothing was downloaded", changed=False)
     arguments = []
     for mac in params["mac"]:
         arguments += ["--mac", mac]

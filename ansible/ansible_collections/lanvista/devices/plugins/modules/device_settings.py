@@ -93,6 +93,9 @@ def main():
         supports_check_mode=True,
     )
     params = module.params
+    # An empty MAC would search for every device, and the one a segment holds would be written.
+    if not params["mac"].strip():
+        module.fail_json(msg="mac is empty: no device was named, so nothing was written", changed=False)
     devices = list_devices(module, params["mac"])
     if not devices:
         module.fail_json(msg="no device %s answered within %s s" % (params["mac"], params["timeout"]))

@@ -15,13 +15,14 @@ IMAGE = "/srv/firmware/Brimnet_v3.08.bin"
     dict(),
     dict(mac=[], all=False),
     dict(mac=["02:4C:56:00:00:01"], all=True),
+    dict(mac=["02:4C:56:00:00:01", " "]),
 ])
 def test_an_empty_mac_or_one_with_all_runs_nothing(fake_cli, run_module, arguments):
     cli = fake_cli("exit 0")
     for check_mode in (False, True):
         result = run_module(device_firmware.main, dict(arguments, cli=cli, image=IMAGE), check_mode=check_mode)
         assert result["failed"] and not result["changed"]
-        assert "mac" in result["msg"] and "all" in result["msg"]
+        assert "mac" in result["msg"] and "nothing was downloaded" in result["msg"]
     assert fake_cli.calls() == []
 
 

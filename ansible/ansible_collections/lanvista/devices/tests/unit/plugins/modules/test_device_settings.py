@@ -40,3 +40,11 @@ def test_check_mode_asks_the_tool_only_when_something_differs(fake_cli, run_modu
     result = run_module(device_settings.main, dict(arguments, cli=cli, mac=MAC), check_mode=True)
     assert not result.get("failed") and result["changed"] is changed
     assert fake_cli.calls()[1:] == saves
+
+
+@pytest.mark.parametrize("mac", ["", "  "])
+def test_an_empty_mac_never_reaches_the_only_device_of_a_segment(fake_cli, run_module, mac):
+    cli = fake_cli(tool(0, ""))
+    result = run_module(device_settings.main, dict(cli=cli, mac=mac, port=4001))
+    assert result["failed"] and not result["changed"] and "mac is empty" in result["msg"]
+    assert fake_cli.calls() == []
