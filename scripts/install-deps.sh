@@ -11,6 +11,8 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth imagemagick xdotool at-spi2-core python3-pyatspi dbus-daemon
   socat iproute2 util-linux nftables jq zsh ansible-core
+  pylint pycodestyle python3-voluptuous yamllint python3-pytest python3-pytest-xdist python3-pytest-forked
+  python3-venv
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream groff-base help2man lintian
 )

@@ -76,11 +76,11 @@ class RunCli(unittest.TestCase):
     def test_a_refusal_keeps_the_tools_reason(self):
         cases = [
             ("printf 'lanvista-cli: refused, nothing was written:\\n  the gateway is outside the subnet\\n' >&2; exit 2",
-             2, "lanvista-cli exited 2 (usage error: a bad option or value; nothing was sent): "
-                "lanvista-cli: refused, nothing was written:\n  the gateway is outside the subnet"),
+             2, "refused, nothing was written: the gateway is outside the subnet "
+                "(lanvista-cli exited 2: nothing was written)"),
             ("echo 'lanvista-cli: no device 02:4C:56:00:00:01 answered within 2 s' >&2; exit 1",
-             1, "lanvista-cli exited 1 (the device reported failure, did not answer, or does not report the values "
-                "asked for): lanvista-cli: no device 02:4C:56:00:00:01 answered within 2 s"),
+             1, "no device 02:4C:56:00:00:01 answered within 2 s (lanvista-cli exited 1: a device failed, did not "
+                "answer, or does not report the values asked for)"),
         ]
         for script, rc, message in cases:
             with self.subTest(rc=rc):

@@ -1,6 +1,8 @@
 #!/usr/bin/python
+# -*- coding: utf-8 -*-
+# Copyright: Lanvista developers
+# GNU General Public License v3.0+ (see LICENSE or https://www.gnu.org/licenses/gpl-3.0.txt)
 # Gathers the device servers of the segment as facts.
-from __future__ import annotations
 
 DOCUMENTATION = r"""
 module: device_facts
@@ -16,14 +18,15 @@ options:
     description: Only the device with this MAC address (any of the forms lanvista-cli takes).
     type: str
 extends_documentation_fragment: lanvista.devices.lanvista_cli
-author: Lanvista developers
+author: Lanvista developers (!UNKNOWN)
 """
 
 EXAMPLES = r"""
 - name: See what is on the cabinet's segment
   lanvista.devices.device_facts:
     interface: [eth1]
-- ansible.builtin.debug:
+- name: Name their MAC addresses
+  ansible.builtin.debug:
     msg: "{{ ansible_facts.lanvista_devices | map(attribute='mac') | list }}"
 """
 

@@ -1,6 +1,8 @@
 #!/usr/bin/python
+# -*- coding: utf-8 -*-
+# Copyright: Lanvista developers
+# GNU General Public License v3.0+ (see LICENSE or https://www.gnu.org/licenses/gpl-3.0.txt)
 # Puts one device server, found by its MAC, into the given network settings.
-from __future__ import annotations
 
 DOCUMENTATION = r"""
 module: device_settings
@@ -10,14 +12,15 @@ description:
     settings given with what the device reports, and only when they differ saves them with
     C(lanvista-cli set), which checks that the device then reports them.
   - Settings not given are kept. Reports C(changed) only when it wrote.
-  - While the device is (or is put) on DHCP it reports its lease, so I(ip), I(mask) and
-    I(gateway) are then not compared; given, they are written along with a change of
-    another field.
   - Refused by lanvista-cli before anything is written, unless I(force) is set, are masks with
-    holes, addresses that are no host's, a gateway outside the subnet and an address another
-    device reports. In check mode nothing is sent to the device but the search, so these
-    rules are not applied there.
+    holes, addresses that are no host's, a gateway outside the subnet, an address another
+    device of the segment or the host itself holds, and an address, mask or gateway for a
+    device whose DHCP stays on (give I(dhcp=false) with them).
+  - Check mode runs the same search and the same rules (C(lanvista-cli set --dry-run)), so it
+    fails where the run would fail, and writes nothing.
   - Two devices answering for one MAC (a cloned unit) fail the task; neither is written.
+  - For the devices of a whole segment at once, with the rules judged on the state the plan
+    leaves, see M(lanvista.devices.device_plan).
 options:
   mac:
     description: The device's MAC address (00A0B1C20010, 00:a0:b1:c2:00:10 or 00-A0-B1-C2-00-10).
@@ -43,7 +46,7 @@ options:
     type: bool
     default: false
 extends_documentation_fragment: lanvista.devices.lanvista_cli
-author: Lanvista developers
+author: Lanvista developers (!UNKNOWN)
 """
 
 EXAMPLES = r"""
@@ -57,7 +60,7 @@ EXAMPLES = r"""
 
 RETURN = r"""
 changes:
-  description: Each field written, with what the device reported before.
+  description: Each field written (in check mode, that would be), with what the device reported before.
   returned: always
   type: dict
   sample: {"ip": {"before": "10.0.0.5", "after": "10.20.0.11"}}
@@ -72,7 +75,6 @@ from ansible_collections.lanvista.devices.plugins.module_utils.lanvista_cli impo
 )
 
 FIELDS = ("ip", "mask", "gateway", "port", "dhcp")
-ADDRESSES = ("ip", "mask", "gateway")
 
 
 def main():
@@ -85,12 +87,15 @@ def main():
             port=dict(type="int"),
             dhcp=dict(type="bool"),
             force=dict(type="bool", default=False),
-            **COMMON_OPTIONS,
+            **COMMON_OPTIONS
         ),
         required_one_of=[FIELDS],
         supports_check_mode=True,
     )
     params = module.params
+    # An empty MAC would search for every device, and the one a segment holds would be written.
+    if not params["mac"].strip():
+        module.fail_json(msg="mac is empty: no device was named, so nothing was written", changed=False)
     devices = list_devices(module, params["mac"])
     if not devices:
         module.fail_json(msg="no device %s answered within %s s" % (params["mac"], params["timeout"]))
@@ -99,25 +104,22 @@ def main():
                          % (len(devices), params["mac"]), devices=devices)
     device = devices[0]
 
-    asked = {field: params[field] for field in FIELDS if params[field] is not None}
-    dhcp_after = asked.get("dhcp", device["dhcp"])
-    changes = {}
-    for field, value in asked.items():
-        if dhcp_after and field in ADDRESSES:
-            continue
-        if device[field] != value:
-            changes[field] = dict(before=device[field], after=value)
+    asked = dict((field, params[field]) for field in FIELDS if params[field] is not None)
+    changes = dict((field, dict(before=device[field], after=value))
+                   for field, value in asked.items() if device[field] != value)
 
     result = dict(changed=bool(changes), changes=changes)
     if module._diff:
-        result["diff"] = dict(before={field: device[field] for field in asked},
-                              after={field: asked[field] for field in asked})
-    if changes and not module.check_mode:
+        result["diff"] = dict(before=dict((field, device[field]) for field in asked), after=asked)
+    if changes:
+        # Check mode too: the tool judges the save on the segment as a run would, and writes nothing.
         arguments = ["set", params["mac"]] + common_arguments(params)
         for field, value in asked.items():
             arguments += ["--" + field, ("on" if value else "off") if field == "dhcp" else str(value)]
         if params["force"]:
             arguments.append("--force")
+        if module.check_mode:
+            arguments.append("--dry-run")
         run_cli(module, arguments)
     module.exit_json(**result)
 
