@@ -9,6 +9,7 @@
 #include "cli/SafeText.h"
 #include "cli/SearchRounds.h"
 #include "cli/SettingsChange.h"
+#include "cli/UdpLink.h"
 #include "platform/sockets/StopSignal.h"
 
 #include <algorithm>
@@ -118,12 +119,16 @@ public:
     /// The refusals of the plan on what the search heard; empty when it may be written.
     std::vector<std::string> Judge(FoundDevices heard)
     {
+        std::vector<std::string> problems;
+        const std::map<const PlanStep*, int> bound = BoundAdapters(problems);
         for (FoundDevice& device : heard) {
-            if (const auto step = m_byMac.find(MacOf(device.record)); step != m_byMac.end())
-                step->second->found.push_back(device);
+            if (const auto step = m_byMac.find(MacOf(device.record)); step != m_byMac.end()) {
+                const auto adapter = bound.find(step->second);
+                if (adapter == bound.end() || static_cast<int>(device.arrival.interfaceIndex) == adapter->second)
+                    step->second->found.push_back(device);
+            }
             m_heard.push_back(std::move(device));
         }
-        std::vector<std::string> problems;
         for (PlanStep& step : m_steps)
             JudgeStep(step, problems);
         if (!problems.empty())
@@ -262,6 +267,25 @@ private:
         bool through = false;
     };
 
+    // The adapter each row with an interface column is bound to: only a device heard there is
+    // that row's, and its save leaves there alone. A name that is no adapter is a problem.
+    std::map<const PlanStep*, int> BoundAdapters(std::vector<std::string>& problems) const
+    {
+        std::map<const PlanStep*, int> bound;
+        for (const PlanStep& step : m_steps) {
+            const std::optional<std::string>& name = step.planned->interface;
+            if (!name || name->empty())
+                continue;
+            const int index = UdpLink::InterfaceIndex(*name);
+            if (index <= 0)
+                problems.push_back(step.planned->where + ": interface \"" + PrintableText(*name) +
+                                   "\" is no adapter of this PC");
+            else
+                bound[&step] = index;
+        }
+        return bound;
+    }
+
     void JudgeStep(PlanStep& step, std::vector<std::string>& problems)
     {
         const std::string who = step.planned->where + ": " + MacWithColons(step.planned->mac12) + ": ";
@@ -306,7 +330,9 @@ private:
                 added.now = device.record.ip;
                 added.then = device.record.ip;
                 const auto step = m_byMac.find(key.first);
-                if (step != m_byMac.end() && step->second->found.size() == 1) {
+                // The planned device itself, not a namesake heard on an adapter its row is not bound to.
+                if (step != m_byMac.end() && step->second->found.size() == 1 &&
+                    step->second->found.front().record.ip == device.record.ip) {
                     PlanStep& planned = *step->second;
                     added.where = planned.planned->where;
                     added.saved = !planned.changes.empty() && planned.outcome == Outcome::Unchanged;

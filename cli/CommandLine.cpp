@@ -509,6 +509,7 @@ Commands:
            version and from are not read), so list --csv's output edited is a plan; any
            other column, one given twice, or a value under no title refuses it (a BOM, ';'
            separators and rows of separators alone are read as spreadsheets write them).
+           A row's interface binds it to that adapter: its device is the one heard there.
            The whole plan is checked first, on the state
            it leaves (exit 2, each problem with its line): the rules of set, a MAC planned
            twice, two devices of one segment ending on one address (planned or kept, in the

@@ -217,6 +217,22 @@ TEST_F(ApplyAgainstDevsim, TheReportFileKeepsALinePerDeviceAndPerSave)
     EXPECT_TRUE(lines[4]["address"].is_null());
 }
 
+// A row's interface binds it to that adapter; a name that is no adapter refuses the plan.
+TEST_F(ApplyAgainstDevsim, AnInterfaceColumnBindsItsRowToThatAdapter)
+{
+    WritePlan("mac,port,interface\n02:4C:56:00:00:01,4001,lo\n02:4C:56:00:00:02,4002,nosuch0\n");
+    const CliRun refused = Apply();
+    EXPECT_EQ(refused.exitCode, kExitUsage) << refused.err;
+    EXPECT_NE(refused.err.find("line 3: interface \"nosuch0\" is no adapter of this PC"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(Device("02:4C:56:00:00:01")["port"], 9100);
+
+    WritePlan("mac,port,interface\n02:4C:56:00:00:01,4001,lo\n");
+    const CliRun bound = Apply();
+    EXPECT_EQ(bound.exitCode, kExitSuccess) << bound.err;
+    EXPECT_EQ(Device("02:4C:56:00:00:01")["port"], 4001);
+}
+
 TEST_F(ApplyAgainstDevsim, AnUnreadablePlanIsAUsageErrorNamingItsLines)
 {
     WritePlan("mac,port\n02:4C:56:00:00:01,70000\n02:4C:56:00:00:01,4001\n");

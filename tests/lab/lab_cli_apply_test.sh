@@ -2,8 +2,9 @@
 # lanvista-cli apply on a real segment: Ctrl+C while a save waits for its answer leaves a
 # report and a change record that say what was written, a chain of moves goes holder first,
 # a plan that robs a device it keeps of its address or gives a device this PC's address is
-# refused, and a swap passes through --via.
-#   lab_cli_apply_test.sh LANVISTA_CLI    (run by lab/lab.sh --devices 4 --run)
+# refused, a swap passes through --via, and a row bound to an adapter finds its device there
+# only.
+#   lab_cli_apply_test.sh LANVISTA_CLI    (run by lab/lab.sh --devices 4 --wan --run)
 set -uo pipefail
 cli=$1
 run_tool() { "$cli" "$@"; }
@@ -90,6 +91,13 @@ run apply "$scratch/swap.csv" --timeout 1 --via "$subnet.250" --report "$scratch
   fail "the swap's record: $(cat "$scratch/swap.jsonl")"
 [[ $(settings_of "$(mac 3)") == "$subnet.13 9100" && $(settings_of "$(mac 4)") == "$subnet.12 9100" ]] ||
   fail "after the swap: $(settings_of "$(mac 3)"), $(settings_of "$(mac 4)")"
+
+# A row bound to an adapter its device is not heard on finds no device there and writes nothing.
+printf 'mac,port,interface\n%s,5004,lvwan\n' "$(mac 4)" >"$scratch/bound.csv"
+run apply "$scratch/bound.csv" --timeout 1
+[[ $status -eq 1 ]] && grep -q "^$(mac 4)  absent" "$scratch/out" ||
+  fail "a row bound to lvwan exited $status: $(cat "$scratch/out" "$scratch/err")"
+[[ $(settings_of "$(mac 4)") == "$subnet.12 9100" ]] || fail "the row bound elsewhere wrote: $(settings_of "$(mac 4)")"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "apply in the lab: a stop halfway recorded, a chain ordered, robbery and this PC's address refused, a swap through --via"
