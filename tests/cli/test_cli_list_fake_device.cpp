@@ -24,6 +24,13 @@ TEST(ListNoDevice, IsAnEmptyListWithANoteOnStderrAndSuccess)
         EXPECT_EQ(run.exitCode, kExitSuccess);
         EXPECT_EQ(run.out, expected);
         EXPECT_NE(run.err.find("no device answered within 0.2 s"), std::string::npos) << run.err;
+#ifdef _WIN32
+        // The firewall first, with the rule that lets the replies in.
+        EXPECT_NE(run.err.find("Most likely Windows Firewall drops"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("netsh advfirewall firewall add rule"), std::string::npos) << run.err;
+#else
+        EXPECT_NE(run.err.find("or a firewall drops their"), std::string::npos) << run.err;
+#endif
     }
     // Each list repeats its search within the timeout, so a lost request is made up for.
     EXPECT_GE(device.searchesReceived(), 4);
