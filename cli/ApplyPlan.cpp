@@ -341,10 +341,10 @@ private:
                     m_bySegmentIndex[segment.size() - 1] = &planned;
                 }
             }
-            const unsigned adapter = device.arrival.interfaceIndex;
             std::vector<unsigned>& adapters = segment[at->second].adapters;
-            if (adapter != 0 && std::find(adapters.begin(), adapters.end(), adapter) == adapters.end())
-                adapters.push_back(adapter);
+            for (const unsigned adapter : AdaptersOf(device))
+                if (std::find(adapters.begin(), adapters.end(), adapter) == adapters.end())
+                    adapters.push_back(adapter);
         }
         return segment;
     }

@@ -83,6 +83,15 @@ std::vector<DatagramArrival> WaysOf(const FoundDevices& replies)
     return ways;
 }
 
+std::vector<unsigned> AdaptersOf(const FoundDevice& device)
+{
+    std::vector<unsigned> adapters;
+    if (device.arrival.interfaceIndex != 0)
+        adapters.push_back(device.arrival.interfaceIndex);
+    adapters.insert(adapters.end(), device.alsoHeardOn.begin(), device.alsoHeardOn.end());
+    return adapters;
+}
+
 std::vector<OwnAddress> OwnAddresses()
 {
     std::vector<OwnAddress> own;
@@ -172,15 +181,14 @@ void DeviceLink::NoteDropped(const FoundDevice& device, const char* reason)
         *m_verbose << "lanvista-cli: set aside the reply of " << DeviceLine(device) << ": " << reason << '\n';
 }
 
-std::optional<DeviceReply> DeviceLink::NextReply(std::chrono::steady_clock::time_point deadline,
-                                                 const std::function<bool(const AnswerKey&)>& known)
+std::optional<DeviceReply> DeviceLink::NextReply(std::chrono::steady_clock::time_point deadline, const Known& known)
 {
     while (const auto datagram = m_udp.Receive(deadline)) {
         // Accepted replies have no zero byte in their first 128, so the raw positions are the
         // record's; whatever else such a datagram holds, its device is listed already.
-        if (known && !m_verbose && datagram->size >= kMinRecordLength &&
-            known(AnswerKeyOf(std::string_view(datagram->data, datagram->size), datagram->from,
-                                        datagram->fromPort)))
+        if (known && !m_verbose && datagram->size >= kMinRecordLength && InterfaceWanted(datagram->interfaceIndex) &&
+            known(AnswerKeyOf(std::string_view(datagram->data, datagram->size), datagram->from, datagram->fromPort),
+                  static_cast<unsigned>(datagram->interfaceIndex)))
             continue;
         AcceptedReply accepted = AcceptReply(datagram->data, datagram->size);
         if (accepted.kind == ReplyKind::Dropped) {

@@ -26,7 +26,11 @@ struct FoundDevice {
     std::uint16_t fromPort = 0;
     std::string interface;         // the adapter it came in on, as the system names it; empty when unknown
     DatagramArrival arrival;       // the address it was sent to and the adapter's index
+    std::vector<unsigned> alsoHeardOn;  // other adapters the same answer came in on (one segment)
 };
+
+/// Every adapter the device was heard on, the first one first; empty when none is known.
+std::vector<unsigned> AdaptersOf(const FoundDevice& device);
 
 /// Devices in arrival order. A deque: thousands of replies grow it without moving what
 /// came before.
@@ -81,9 +85,10 @@ public:
     /// The next accepted reply that comes in before deadline on an adapter asked for;
     /// std::nullopt once the deadline has passed. A datagram whose answer `known` says was
     /// taken in already is passed over unread (unless verbose, which explains every
-    /// datagram): a repeated search brings thousands of these.
-    std::optional<DeviceReply> NextReply(std::chrono::steady_clock::time_point deadline,
-                                         const std::function<bool(const AnswerKey&)>& known = {});
+    /// datagram): a repeated search brings thousands of these. `known` is told the adapter
+    /// the datagram came in on too.
+    using Known = std::function<bool(const AnswerKey&, unsigned adapter)>;
+    std::optional<DeviceReply> NextReply(std::chrono::steady_clock::time_point deadline, const Known& known = {});
     /// Forgets replies that have come in but were not read.
     void Drain() { m_udp.Drain(); }
     /// Tells the verbose stream that a reply was set aside, and why.

@@ -32,11 +32,9 @@ std::vector<std::string> AddressProblems(const FoundDevice& device, const Device
         heard.mac12 = MacOf(other.record);
         heard.now = other.record.ip;
         heard.then = other.record.ip;
-        if (other.arrival.interfaceIndex != 0)
-            heard.adapters.push_back(other.arrival.interfaceIndex);
+        heard.adapters = AdaptersOf(other);
     }
-    if (device.arrival.interfaceIndex != 0)
-        segment[0].adapters.push_back(device.arrival.interfaceIndex);
+    segment[0].adapters = AdaptersOf(device);
     return JudgeAddressMoves(segment, OwnAddresses(), std::nullopt, false).problems;
 }
 

@@ -28,15 +28,19 @@ SearchRounds::SearchRounds(DeviceLink& link, std::optional<std::string> mac12, d
 {
 }
 
-bool SearchRounds::HeardBefore(const AnswerKey& answer)
+bool SearchRounds::HeardBefore(const AnswerKey& answer, unsigned adapter)
 {
     const auto found = m_answers.find(answer);
     if (found == m_answers.end())
         return false;
-    if (found->second != m_round) {
-        found->second = m_round;
+    if (found->second.round != m_round) {
+        found->second.round = m_round;
         ++m_cameAgain;
     }
+    FoundDevice& device = (*m_devices)[found->second.device];
+    if (adapter != 0 && adapter != device.arrival.interfaceIndex &&
+        std::find(device.alsoHeardOn.begin(), device.alsoHeardOn.end(), adapter) == device.alsoHeardOn.end())
+        device.alsoHeardOn.push_back(adapter);
     return true;
 }
 
@@ -62,7 +66,8 @@ bool SearchRounds::Run(FoundDevices& devices, const Stop& stop, const Heard& hea
     Clock::time_point nextRound = Clock::now();
     bool sentOnce = false;
     std::ostringstream lastFailure;
-    const auto known = [this](const AnswerKey& answer) { return HeardBefore(answer); };
+    m_devices = &devices;
+    const auto known = [this](const AnswerKey& answer, unsigned adapter) { return HeardBefore(answer, adapter); };
     for (;;) {
         const Clock::time_point now = Clock::now();
         // A stop ends the search once it has gone out, with what it heard so far.
@@ -96,9 +101,9 @@ bool SearchRounds::Run(FoundDevices& devices, const Stop& stop, const Heard& hea
                 continue;
             }
             const AnswerKey answer = AnswerKeyOf(device);
-            if (HeardBefore(answer))
+            if (HeardBefore(answer, device.arrival.interfaceIndex))
                 continue;
-            m_answers.emplace(answer, m_round);
+            m_answers.emplace(answer, Answer{m_round, devices.size()});
             devices.push_back(std::move(device));
             heard(devices.back());
             if (stop(devices))

@@ -23,20 +23,26 @@ public:
     /// Searches until the timeout or until stop says so, appending each device heard once to
     /// devices. A device is a sender and the fields its reply is read for: a device that
     /// answers every round is listed once, one that answers differently is listed again.
-    /// False, with the message written to err, when a request could not be sent at all.
+    /// False, with the message written to err, when a request could not be sent at all. A
+    /// SearchRounds runs once: what it heard refers to these devices.
     bool Run(FoundDevices& devices, const Stop& stop, const Heard& heard, std::ostream& err);
 
 private:
-    /// Whether this answer was taken in already; notes that it came again this round.
-    bool HeardBefore(const AnswerKey& answer);
+    /// Whether this answer was taken in already; notes that it came again this round, and
+    /// on which adapter (one segment reached through two adapters answers on both).
+    bool HeardBefore(const AnswerKey& answer, unsigned adapter);
     /// Whether to send another round, the round before having ended.
     bool AskAgain();
 
     DeviceLink& m_link;
     std::optional<std::string> m_mac12;
     double m_timeoutSeconds;
-    // Each answer taken in, with the last round it came in.
-    std::unordered_map<AnswerKey, int, AnswerKeyHash> m_answers;
+    struct Answer {
+        int round = 0;            // the last round it came in
+        std::size_t device = 0;   // its place in the devices of Run
+    };
+    std::unordered_map<AnswerKey, Answer, AnswerKeyHash> m_answers;
+    FoundDevices* m_devices = nullptr;  // Run's, while it runs
     int m_round = 0;
     std::size_t m_knownBeforeRound = 0;
     std::size_t m_cameAgain = 0;  // answers known before this round that came in it

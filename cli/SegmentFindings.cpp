@@ -86,9 +86,9 @@ void AddressConflicts(const FoundDevices& devices, std::vector<Finding>& finding
         const std::vector<std::size_t>& holders = byAddress[ip];
         std::vector<unsigned> adapters;
         for (const std::size_t i : holders)
-            if (const unsigned adapter = devices[i].arrival.interfaceIndex;
-                adapter != 0 && std::find(adapters.begin(), adapters.end(), adapter) == adapters.end())
-                adapters.push_back(adapter);
+            for (const unsigned adapter : AdaptersOf(devices[i]))
+                if (std::find(adapters.begin(), adapters.end(), adapter) == adapters.end())
+                    adapters.push_back(adapter);
         if (adapters.empty())
             adapters.push_back(0);
         for (const unsigned adapter : adapters) {
@@ -97,7 +97,8 @@ void AddressConflicts(const FoundDevices& devices, std::vector<Finding>& finding
             std::string adapterName;
             for (const std::size_t i : holders) {
                 const FoundDevice& device = devices[i];
-                if (device.arrival.interfaceIndex != adapter && device.arrival.interfaceIndex != 0)
+                const std::vector<unsigned> heardOn = AdaptersOf(device);
+                if (!heardOn.empty() && std::find(heardOn.begin(), heardOn.end(), adapter) == heardOn.end())
                     continue;
                 if (device.arrival.interfaceIndex == adapter && adapterName.empty())
                     adapterName = PrintableText(device.interface);

@@ -23,6 +23,7 @@ struct Heard {
     std::uint16_t port = 9100;
     unsigned adapter = kEth0;
     const char* destination = "10.0.0.1";
+    std::vector<unsigned> alsoHeardOn = {};
 };
 
 std::uint32_t Address(const char* dotted)
@@ -46,6 +47,7 @@ FoundDevice DeviceOf(const Heard& heard)
     device.from = device.record.ip;
     device.interface = heard.adapter == kEth0 ? "eth0" : heard.adapter == kEth1 ? "eth1" : "";
     device.arrival.interfaceIndex = heard.adapter;
+    device.alsoHeardOn = heard.alsoHeardOn;
     device.arrival.destination.s_addr = htonl(Address(heard.destination));
     return device;
 }
@@ -114,6 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "10.0.0.1 port 9100 DHCP off version 3.07 (from 10.0.0.5 on eth0); 10.0.0.5 mask 255.255.255.0 "
                   "gateway 10.0.0.1 port 4001"}}},
         Segment{"OneDeviceHeardOnTwoAdapters", {{.n = 1}, {.n = 1, .adapter = kEth1}}, kNoneKnown, {}},
+        // Two adapters on one segment: each device first heard on another adapter, the one
+        // answer of the first heard on both.
+        Segment{"OneSegmentThroughTwoAdapters",
+                {{.n = 1, .alsoHeardOn = {kEth1}}, {.n = 2, .adapter = kEth1}},
+                kNoneKnown,
+                {{FindingKind::AddressConflict,
+                  "10.0.0.5 on eth1 is reported by 02:4C:56:00:00:01 and 02:4C:56:00:00:02"}}},
         Segment{"GatewayOutsideSubnet",
                 {{.n = 1, .gateway = "10.0.1.1"}, {.n = 2, .ip = "10.0.0.6", .gateway = "0.0.0.0"}},
                 kNoneKnown,
