@@ -199,10 +199,12 @@ TEST(SetDryRunAndRecord, DryRunSendsNothingAndTheReportKeepsTheResult)
     const CliRun run = RunCliCapturing({"set", kMac, "--port", "4001", "--timeout", "0.3", "--report", report},
                                        LoopbackNetwork(device.port()));
     EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
-    std::ifstream file(report);
     std::vector<nlohmann::json> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(nlohmann::json::parse(line));
+    {
+        std::ifstream file(report);  // closed before the removal, which Windows refuses while it is open
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(nlohmann::json::parse(line));
+    }
     std::filesystem::remove(report);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["command"], "set");
