@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine, in a prefix of its own: a silent install puts the programs
-# into Program Files\Lanvista, registers the uninstaller (and, with the dialog, a Start-menu
-# shortcut); the installed command-line tool starts and tells its version, the installed dialog
-# starts and shows its main window (on the prefix's own display; it opens no socket until a
-# button is pressed, and none is); a silent uninstall removes all of it again.
-#   installer_test.sh SETUP.exe VERSION PROGRAM...
+# The Windows installer under Wine, in a prefix of its own (and its own network namespace):
+#   1. a silent install into a folder of the user's (/D=C:\Tools\Lanvista) puts the programs
+#      there, registers the uninstaller (publisher, size, icon), adds the folder to PATH once,
+#      leaving the rest of PATH as it was, and asks netsh for an inbound UDP 27700 rule per
+#      program; lanvista-cli is then found through PATH, and the dialog starts and shows its
+#      main window;
+#   2. a second silent install, run while the dialog is still open, waits for it to end and
+#      then goes into the same folder, not into Program Files;
+#   3. the registered quiet uninstall returns only when the programs are gone, takes the
+#      folder out of PATH, asks netsh to remove the rules, and leaves nothing behind;
+#   4. with a PATH too long for the installer to read whole, the install leaves PATH as it is.
+# Wine enforces no firewall: the prefix's netsh.exe is a stand-in that records its command
+# lines (netsh_recorder.cpp).
+#   installer_test.sh SETUP.exe VERSION NETSH_RECORDER.exe PROGRAM...
 set -uo pipefail
-setup=$1 version=$2
-shift 2
+setup=$1 version=$2 recorder=$3
+shift 3
 programs=("$@")
 scripts=$(dirname "$(readlink -f "$0")")/../../scripts
 . "$scripts/wine-env.sh"
@@ -19,40 +27,82 @@ trap '"$scripts/wine-prefix-end.sh" "$WINEPREFIX"; rm -rf -- "$temp"' EXIT
 wine=("$scripts/in-prefix-network.sh" "$WINEPREFIX" "$WINELOADER")
 DISPLAY=:$(tr -d '\n' <"$WINEPREFIX.display")
 export DISPLAY
+# The stand-in is a program of the prefix's own, not Wine's built-in netsh.
+cp "$recorder" "$WINEPREFIX/drive_c/windows/system32/netsh.exe"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;netsh.exe=n"
+netsh_log=$WINEPREFIX/drive_c/windows/system32/netsh.exe.log
 
 failures=0
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
-folder="$WINEPREFIX/drive_c/Program Files/Lanvista"
+folder_win='C:\Tools\Lanvista'
+folder="$WINEPREFIX/drive_c/Tools/Lanvista"
+program_files="$WINEPREFIX/drive_c/Program Files/Lanvista"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Lanvista.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lanvista'
-registered() { "${wine[@]}" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v v="$1" '$1 == v {$1 = $2 = ""; sub(/^ +/, ""); print}'; }
-has_dialog=0
-for p in "${programs[@]}"; do [[ $p == lanvista ]] && has_dialog=1; done
+environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+value() { "${wine[@]}" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v v="$2" '$1 == v {$1 = $2 = ""; sub(/^ +/, ""); print}'; }
+registered() { value "$key" "$1"; }
+unix_path() { local p=${1#[Cc]:\\}; echo "$WINEPREFIX/drive_c/${p//\\//}"; }
+machine_path() { value "$environment" Path; }
+has_dialog=0 has_cli=0
+for p in "${programs[@]}"; do
+  [[ $p == lanvista ]] && has_dialog=1
+  [[ $p == lanvista-cli ]] && has_cli=1
+done
 
-"${wine[@]}" "$setup" /S || fail "the installer exited $?"
+# A PATH entry of the user's own around which the installer's is added and taken out again.
+"${wine[@]}" reg add "$environment" /v Path /t REG_EXPAND_SZ /d "$(machine_path);C:\\Users\\Own Tools" /f >/dev/null
+"$wine_server" -w
+path_before=$(machine_path)
+
+# 1. A silent install into a folder of the user's.
+"${wine[@]}" "$setup" /S "/D=$folder_win" || fail "the installer exited $?"
 "$wine_server" -w
 for p in "${programs[@]}" uninstall; do
-  [[ -f $folder/$p.exe ]] || fail "$p.exe is not in Program Files\\Lanvista"
+  [[ -f $folder/$p.exe ]] || fail "$p.exe is not in $folder_win"
 done
+[[ ! -e $program_files ]] || fail "the install went into Program Files: $(ls "$program_files")"
 [[ $(registered DisplayVersion) == "$version" ]] || fail "registered version: '$(registered DisplayVersion)'"
-[[ $(registered QuietUninstallString) == '"C:\Program Files\Lanvista\uninstall.exe" /S' ]] ||
+[[ $(registered InstallLocation) == "$folder_win" ]] || fail "registered location: '$(registered InstallLocation)'"
+[[ $(registered Publisher) == "The Lanvista developers" ]] || fail "registered publisher: '$(registered Publisher)'"
+[[ -z $(registered URLInfoAbout) ]] || fail "an invented URLInfoAbout: '$(registered URLInfoAbout)'"
+icon=$(registered DisplayIcon)
+[[ $icon == *,0 && -f $(unix_path "${icon%,0}") ]] || fail "DisplayIcon names no installed file: '$icon'"
+# EstimatedSize is in KiB; the files' own sizes are rounded one by one.
+size=$(($(registered EstimatedSize)))
+bytes=$(find "$folder" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
+((size * 1024 <= bytes + 4096 && size * 1024 + 4096 >= bytes)) ||
+  fail "EstimatedSize $size KiB for $bytes bytes installed"
+[[ $(registered QuietUninstallString) == "\"$folder_win\\uninstall.exe\" /S _?=$folder_win" ]] ||
   fail "registered quiet uninstall: '$(registered QuietUninstallString)'"
 if ((has_dialog)); then
   [[ -f $shortcut ]] || fail "no Start-menu shortcut"
 fi
+if ((has_cli)); then
+  [[ $(machine_path) == "$path_before;$folder_win" ]] ||
+    fail "PATH after the install: '$(machine_path)', expected '$path_before;$folder_win'"
+  # A new process of the prefix takes PATH from the registry: the tool is found by its name.
+  out=$(cd "$temp" && "${wine[@]}" cmd /c lanvista-cli --version 2>&1 | tr -d '\r')
+  grep -q "$version" <<<"$out" || fail "lanvista-cli --version through PATH said: $out"
+fi
+# Each program gets its rule, asked for in full: every profile, inbound UDP to local port 27700.
+rule_name='name="Lanvista (UDP 27700)"'
 for p in "${programs[@]}"; do
-  if [[ $p == lanvista-cli ]]; then
-    out=$("${wine[@]}" 'C:\Program Files\Lanvista\lanvista-cli.exe' --version 2>&1 | tr -d '\r')
-    grep -q "$version" <<<"$out" || fail "the installed lanvista-cli --version said: $out"
-  fi
+  line=$(grep -F "advfirewall firewall add rule" "$netsh_log" 2>/dev/null | grep -F "program=\"$folder_win\\$p.exe\"" | tr -d '\r')
+  [[ -n $line ]] || fail "no firewall rule asked for $p.exe; netsh was called with: $(cat "$netsh_log" 2>/dev/null)"
+  for part in "$rule_name" dir=in action=allow protocol=UDP localport=27700 profile=any enable=yes; do
+    grep -qF -- " $part" <<<"$line" || fail "the rule for $p.exe lacks $part: $line"
+  done
 done
+rm -f "$netsh_log"
+
+# 2. The dialog open while a second install (an upgrade, with no /D) runs.
 if ((has_dialog)); then
-  "${wine[@]}" 'C:\Program Files\Lanvista\lanvista.exe' &
+  "${wine[@]}" "$folder_win\\lanvista.exe" &
   dialog=$!
-  caption="Lanvista(Ver $version)"
   shown=0
   for ((tries = 0; tries < 300; tries++)); do
     if xdotool search --onlyvisible --name "^Lanvista\\(Ver $version\\)\$" >/dev/null 2>&1; then
@@ -62,19 +112,68 @@ if ((has_dialog)); then
     kill -0 "$dialog" 2>/dev/null || break
     sleep 0.1
   done
-  ((shown)) || fail "the installed lanvista.exe showed no window '$caption'"
-  # Ended with its prefix's processes, so that nothing holds the files the uninstaller removes.
-  "$wine_server" -k
+  ((shown)) || fail "the installed lanvista.exe showed no window 'Lanvista(Ver $version)'"
+  before=$(stat -c %Y "$folder/lanvista.exe")
+  "${wine[@]}" "$setup" /S &
+  upgrade=$!
+  sleep 5
+  kill -0 "$upgrade" 2>/dev/null || fail "the second install did not wait for the running dialog"
+  [[ $(stat -c %Y "$folder/lanvista.exe") == "$before" ]] || fail "the second install replaced the running dialog's file"
+  kill "$dialog"
   wait "$dialog" 2>/dev/null
-  "$wine_server" -w
+  wait "$upgrade" || fail "the second install exited $? after the dialog ended"
+else
+  "${wine[@]}" "$setup" /S || fail "the second install exited $?"
 fi
-
-# The uninstaller copies itself away and returns at once: wait for the prefix's processes.
-"${wine[@]}" 'C:\Program Files\Lanvista\uninstall.exe' /S || fail "the uninstaller exited $?"
 "$wine_server" -w
-[[ ! -e $folder ]] || fail "left behind: $(ls "$folder")"
+[[ ! -e $program_files ]] || fail "the second install went into Program Files: $(ls "$program_files")"
+for p in "${programs[@]}" uninstall; do
+  [[ -f $folder/$p.exe ]] || fail "after the second install $p.exe is not in $folder_win"
+done
+if ((has_cli)); then
+  [[ $(machine_path) == "$path_before;$folder_win" ]] || fail "PATH after the second install: '$(machine_path)'"
+fi
+# The earlier rule goes before the same one is added again, so that one rule per program stays.
+for p in "${programs[@]}"; do
+  grep -F "program=\"$folder_win\\$p.exe\"" "$netsh_log" 2>/dev/null | grep -o 'firewall [a-z]* rule' | tr '\n' ' ' |
+    grep -qx 'firewall delete rule firewall add rule ' || fail "the second install's netsh calls for $p.exe: $(cat "$netsh_log")"
+done
+rm -f "$netsh_log"
+
+# 3. The registered quiet uninstall, run as Windows would run it: the folder is gone when it returns.
+quiet=$(registered QuietUninstallString)
+[[ $quiet =~ ^\"([^\"]+)\"\ (.*)$ ]] || fail "quiet uninstall string: '$quiet'"
+# shellcheck disable=SC2086 # the arguments as Windows would split them (no quotes in them)
+"${wine[@]}" "${BASH_REMATCH[1]}" ${BASH_REMATCH[2]} || fail "the uninstaller exited $?"
+# Windows lets the running uninstaller's own file be moved out of the folder, Wine does not:
+# there it alone may stay until the next restart, which removes it and the folder.
+left=$(ls "$folder" 2>/dev/null | grep -vx uninstall.exe)
+[[ -z $left ]] || fail "the uninstaller returned with files left: $left"
+"$wine_server" -w
+"${wine[@]}" wineboot -r >/dev/null 2>&1
+"$wine_server" -w
+[[ ! -e $folder ]] || fail "left behind after a restart: $(ls "$folder")"
 [[ ! -e $shortcut ]] || fail "the Start-menu shortcut is left behind"
 "${wine[@]}" reg query "$key" >/dev/null 2>&1 && fail "the uninstall key is left behind"
+[[ $(machine_path) == "$path_before" ]] || fail "PATH after the uninstall: '$(machine_path)', expected '$path_before'"
+for p in "${programs[@]}"; do
+  grep -F "advfirewall firewall delete rule $rule_name program=\"$folder_win\\$p.exe\"" "$netsh_log" >/dev/null 2>&1 ||
+    fail "the uninstaller did not ask to remove the rule for $p.exe: $(cat "$netsh_log" 2>/dev/null)"
+done
+
+# 4. A PATH longer than the installer's strings: read cut, written back it would lose entries.
+if ((has_cli)); then
+  long="$path_before$(printf ';C:\\Long\\Entry%04d' $(seq 1 80))"
+  "${wine[@]}" reg add "$environment" /v Path /t REG_EXPAND_SZ /d "$long" /f >/dev/null
+  "${wine[@]}" "$setup" /S || fail "the installer with a long PATH exited $?"
+  "$wine_server" -w
+  [[ -f $program_files/lanvista-cli.exe ]] || fail "with a long PATH nothing was installed"
+  [[ $(machine_path) == "$long" ]] || fail "a PATH of ${#long} characters was changed to $(machine_path | wc -c)"
+  "${wine[@]}" "$program_files/uninstall.exe" /S || fail "the uninstaller exited $?"
+  "$wine_server" -w
+  [[ $(machine_path) == "$long" ]] || fail "the uninstaller changed a PATH of ${#long} characters"
+  [[ ! -e $program_files ]] || fail "left behind: $(ls "$program_files")"
+fi
 
 [[ $failures -eq 0 ]] || exit 1
-echo "installer: $(stat -c %s "$setup") bytes; installed ${programs[*]}, started, uninstalled, nothing left"
+echo "installer: $(stat -c %s "$setup") bytes; installed ${programs[*]} into a folder of the user's, upgraded in place, uninstalled, nothing left"
