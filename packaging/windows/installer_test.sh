@@ -9,7 +9,9 @@
 #      then goes into the same folder, not into Program Files;
 #   3. the registered quiet uninstall returns only when the programs are gone, takes the
 #      folder out of PATH, asks netsh to remove the rules, and leaves nothing behind;
-#   4. with a PATH too long for the installer to read whole, the install leaves PATH as it is.
+#   4. a per-user install (/CurrentUser) goes into the user's own programs folder, registers
+#      and extends PATH under HKCU, asks for no firewall rule, and uninstalls the same way;
+#   5. with a PATH too long for the installer to read whole, the install leaves PATH as it is.
 # Wine enforces no firewall: the prefix's netsh.exe is a stand-in that records its command
 # lines (netsh_recorder.cpp).
 #   installer_test.sh SETUP.exe VERSION NETSH_RECORDER.exe PROGRAM...
@@ -140,19 +142,26 @@ for p in "${programs[@]}"; do
 done
 rm -f "$netsh_log"
 
-# 3. The registered quiet uninstall, run as Windows would run it: the folder is gone when it returns.
-quiet=$(registered QuietUninstallString)
-[[ $quiet =~ ^\"([^\"]+)\"\ (.*)$ ]] || fail "quiet uninstall string: '$quiet'"
-# shellcheck disable=SC2086 # the arguments as Windows would split them (no quotes in them)
-"${wine[@]}" "${BASH_REMATCH[1]}" ${BASH_REMATCH[2]} || fail "the uninstaller exited $?"
-# Windows lets the running uninstaller's own file be moved out of the folder, Wine does not:
-# there it alone may stay until the next restart, which removes it and the folder.
-left=$(ls "$folder" 2>/dev/null | grep -vx uninstall.exe)
-[[ -z $left ]] || fail "the uninstaller returned with files left: $left"
-"$wine_server" -w
-"${wine[@]}" wineboot -r >/dev/null 2>&1
-"$wine_server" -w
-[[ ! -e $folder ]] || fail "left behind after a restart: $(ls "$folder")"
+# The quiet uninstall registered under KEY, run as Windows would run it, for FOLDER: the
+# programs are gone when it returns. Windows lets the running uninstaller's own file be moved
+# out of the folder, Wine does not: there it alone may stay until the next restart, which
+# removes it and the folder.
+uninstall_as_registered() {
+  local quiet left
+  quiet=$(value "$1" QuietUninstallString)
+  [[ $quiet =~ ^\"([^\"]+)\"\ (.*)$ ]] || { fail "quiet uninstall string: '$quiet'"; return; }
+  # shellcheck disable=SC2086 # the arguments as Windows would split them (no quotes in them)
+  "${wine[@]}" "${BASH_REMATCH[1]}" ${BASH_REMATCH[2]} || fail "the uninstaller exited $?"
+  left=$(ls "$2" 2>/dev/null | grep -vx uninstall.exe)
+  [[ -z $left ]] || fail "the uninstaller returned with files left: $left"
+  "$wine_server" -w
+  "${wine[@]}" wineboot -r >/dev/null 2>&1
+  "$wine_server" -w
+  [[ ! -e $2 ]] || fail "left behind after a restart: $(ls "$2")"
+}
+
+# 3. The registered quiet uninstall.
+uninstall_as_registered "$key" "$folder"
 [[ ! -e $shortcut ]] || fail "the Start-menu shortcut is left behind"
 "${wine[@]}" reg query "$key" >/dev/null 2>&1 && fail "the uninstall key is left behind"
 [[ $(machine_path) == "$path_before" ]] || fail "PATH after the uninstall: '$(machine_path)', expected '$path_before'"
@@ -161,7 +170,43 @@ for p in "${programs[@]}"; do
     fail "the uninstaller did not ask to remove the rule for $p.exe: $(cat "$netsh_log" 2>/dev/null)"
 done
 
-# 4. A PATH longer than the installer's strings: read cut, written back it would lose entries.
+# 4. A per-user install.
+rm -f "$netsh_log"
+user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lanvista'
+user_folder_win="$("${wine[@]}" cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')\Programs\Lanvista"
+user_folder=$(unix_path "$user_folder_win")
+user_shortcut=$(unix_path "$("${wine[@]}" cmd /c 'echo %APPDATA%' | tr -d '\r')\Microsoft\Windows\Start Menu\Programs\Lanvista.lnk")
+"${wine[@]}" reg query 'HKCU\Environment' /v Path >/dev/null 2>&1 && fail "the fresh prefix has a user PATH already"
+"${wine[@]}" "$setup" /S /CurrentUser || fail "the per-user install exited $?"
+"$wine_server" -w
+for p in "${programs[@]}" uninstall; do
+  [[ -f $user_folder/$p.exe ]] || fail "$p.exe is not in $user_folder_win"
+done
+[[ ! -e $program_files ]] || fail "the per-user install went into Program Files"
+"${wine[@]}" reg query "$key" >/dev/null 2>&1 && fail "the per-user install registered itself for every user"
+[[ $(value "$user_key" InstallLocation) == "$user_folder_win" ]] ||
+  fail "per-user registered location: '$(value "$user_key" InstallLocation)'"
+icon=$(value "$user_key" DisplayIcon)
+[[ $icon == *,0 && -f $(unix_path "${icon%,0}") ]] || fail "per-user DisplayIcon names no installed file: '$icon'"
+[[ ! -e $netsh_log ]] || fail "the per-user install called netsh: $(cat "$netsh_log")"
+if ((has_dialog)); then
+  [[ -f $user_shortcut ]] || fail "no Start-menu shortcut of the user's"
+fi
+[[ $(machine_path) == "$path_before" ]] || fail "the per-user install changed the machine's PATH: '$(machine_path)'"
+if ((has_cli)); then
+  [[ $(value 'HKCU\Environment' Path) == "$user_folder_win" ]] ||
+    fail "the user's PATH after the install: '$(value 'HKCU\Environment' Path)'"
+  out=$(cd "$temp" && "${wine[@]}" cmd /c lanvista-cli --version 2>&1 | tr -d '\r')
+  grep -q "$version" <<<"$out" || fail "the per-user lanvista-cli --version through PATH said: $out"
+fi
+uninstall_as_registered "$user_key" "$user_folder"
+"${wine[@]}" reg query "$user_key" >/dev/null 2>&1 && fail "the per-user uninstall key is left behind"
+"${wine[@]}" reg query 'HKCU\Environment' /v Path >/dev/null 2>&1 &&
+  fail "the user's PATH is left behind: '$(value 'HKCU\Environment' Path)'"
+[[ ! -e $netsh_log ]] || fail "the per-user uninstall called netsh: $(cat "$netsh_log")"
+[[ ! -e $user_shortcut ]] || fail "the user's Start-menu shortcut is left behind"
+
+# 5. A PATH longer than the installer's strings: read cut, written back it would lose entries.
 if ((has_cli)); then
   long="$path_before$(printf ';C:\\Long\\Entry%04d' $(seq 1 80))"
   "${wine[@]}" reg add "$environment" /v Path /t REG_EXPAND_SZ /d "$long" /f >/dev/null
@@ -176,4 +221,4 @@ if ((has_cli)); then
 fi
 
 [[ $failures -eq 0 ]] || exit 1
-echo "installer: $(stat -c %s "$setup") bytes; installed ${programs[*]} into a folder of the user's, upgraded in place, uninstalled, nothing left"
+echo "installer: $(stat -c %s "$setup") bytes; installed ${programs[*]} into a folder of the user's, upgraded in place, per user, uninstalled, nothing left"

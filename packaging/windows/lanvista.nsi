@@ -1,7 +1,9 @@
 ; The Windows installer: the programs into Program Files\Lanvista, the dialog in the Start
 ; menu, lanvista-cli's folder on PATH (an option, on by default), an inbound firewall rule for
 ; UDP port 27700 for each program, an uninstaller registered with Windows. /S installs and
-; uninstalls silently. A second install, of the same or a newer version, goes into the folder
+; uninstalls silently. /CurrentUser installs for the user alone, without administrator
+; rights: into %LOCALAPPDATA%\Programs\Lanvista, registered and on PATH under HKCU, and
+; without the firewall rule, which only an administrator can add (the finish page says so). A second install, of the same or a newer version, goes into the folder
 ; of the one already there, whatever /D says, so that there is never an unregistered copy.
 ; makensis is given VERSION, OUTFILE, LICENSE (the licence text, CRLF) and PROGRAMS (an
 ; include file that CMake writes with macros over the programs; the dialog's also sets DIALOG,
@@ -10,7 +12,8 @@
 ; A 64-bit installer for the 64-bit programs (and Wine without its 32-bit half runs it).
 Target amd64-unicode
 SetCompressor /SOLID lzma
-RequestExecutionLevel admin
+; Administrators are asked to elevate; a standard user runs it as is, for /CurrentUser.
+RequestExecutionLevel highest
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
@@ -40,9 +43,15 @@ VIAddVersionKey "LegalCopyright" "GPL-3.0-or-later"
 
 ; The folder of an install that is already there, or empty.
 Var Existing
+; 1 for a per-user install; the hive is then HKCU (SHCTX follows SetShellVarContext).
+Var PerUser
+Var EnvironmentKey
+; The finish page's text, with a word about the firewall rule where it could not be added.
+Var FinishText
 
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !ifdef CLI
+!define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_COMPONENTS
 !endif
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderWhenInstalled
@@ -52,6 +61,9 @@ Var Existing
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${DIALOG}"
 !define MUI_FINISHPAGE_RUN_TEXT "Start Lanvista"
 !endif
+!define MUI_FINISHPAGE_TEXT "$FinishText"
+; room for the firewall note and its command
+!define MUI_FINISHPAGE_TEXT_LARGE
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -105,20 +117,38 @@ FunctionEnd
 !insertmacro PathWithoutFunction ""
 !insertmacro PathWithoutFunction "un."
 
-; Adds the folder to the machine's PATH ($R7 1) or takes it out ($R7 0). PATH is changed only
+; Adds the folder to PATH, the machine's or the user's ($R7 1), or takes it out ($R7 0). PATH is changed only
 ; when all of it was read: NSIS strings hold ${NSIS_MAX_STRLEN} characters, and a value that
 ; is longer reads as empty or cut, so writing it back would lose the rest of PATH.
 !macro SetPathFunction UN
 Function ${UN}SetPath
+  Push $R3
+  Push $R4
   Push $R5
   Push $R6
   Push $R8
   Push $R9
   StrCpy $R8 $INSTDIR
   ClearErrors
-  ReadRegStr $R9 HKLM "${ENVIRONMENT_KEY}" "Path"
+  ReadRegStr $R9 SHCTX $EnvironmentKey "Path"
   StrCpy $R5 0
-  ${IfThen} ${Errors} ${|} StrCpy $R5 1 ${|}
+  ${If} ${Errors}
+    ; unreadable only when it is there: a user often has no Path of their own
+    StrCpy $R4 0
+    ${Do}
+      ClearErrors
+      EnumRegValue $R3 SHCTX $EnvironmentKey $R4
+      ${If} ${Errors}
+      ${OrIf} $R3 == ""
+        ${Break}
+      ${EndIf}
+      ${If} $R3 == "Path"
+        StrCpy $R5 1
+        ${Break}
+      ${EndIf}
+      IntOp $R4 $R4 + 1
+    ${Loop}
+  ${EndIf}
   ; the value, a ";" and the folder must fit, short of a full string (which may be cut)
   StrLen $R6 "$R9;$R8"
   ${If} $R5 == 1
@@ -138,7 +168,11 @@ Function ${UN}SetPath
       ${EndIf}
     ${EndIf}
     ${If} $R9 != $R6
-      WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" $R9
+      ${If} $R9 == ""
+        DeleteRegValue SHCTX $EnvironmentKey "Path"
+      ${Else}
+        WriteRegExpandStr SHCTX $EnvironmentKey "Path" $R9
+      ${EndIf}
       SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
     ${EndIf}
   ${EndIf}
@@ -146,6 +180,8 @@ Function ${UN}SetPath
   Pop $R8
   Pop $R6
   Pop $R5
+  Pop $R4
+  Pop $R3
 FunctionEnd
 !macroend
 !insertmacro SetPathFunction ""
@@ -214,14 +250,43 @@ FunctionEnd
   Pop $0
 !macroend
 
-; A 64-bit program: its registry view and its Program Files, for every user. The folder of an
+; A 64-bit program: its registry view and its Program Files, for every user, or the user's own
+; programs folder for /CurrentUser (or a standard user who agrees to it). The folder of an
 ; existing install wins: from InstallLocation, or else from where UninstallString points.
 Function .onInit
   SetRegView 64
-  SetShellVarContext all
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCpy $PerUser 0
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/CurrentUser" $1
+  ${IfNot} ${Errors}
+    StrCpy $PerUser 1
+  ${Else}
+    UserInfo::GetAccountType
+    Pop $1
+    ${If} $1 != "Admin"
+      MessageBox MB_YESNO|MB_ICONQUESTION "Installing Lanvista for every user of this computer needs administrator rights. Install it for you alone?" /SD IDNO IDYES +3
+      ; ERROR_ELEVATION_REQUIRED: nothing was installed
+      SetErrorLevel 740
+      Quit
+      StrCpy $PerUser 1
+    ${EndIf}
+  ${EndIf}
+  ${If} $PerUser == 1
+    SetShellVarContext current
+    StrCpy $EnvironmentKey "Environment"
+    ; /D= given stays; only the default folder moves
+    ${If} $INSTDIR == "$PROGRAMFILES64\Lanvista"
+      StrCpy $INSTDIR "$LOCALAPPDATA\Programs\Lanvista"
+    ${EndIf}
+  ${Else}
+    SetShellVarContext all
+    StrCpy $EnvironmentKey "${ENVIRONMENT_KEY}"
+  ${EndIf}
+  StrCpy $FinishText "$(MUI_TEXT_FINISH_INFO_TEXT)"
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 == ""
-    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallString"
+    ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "UninstallString"
     StrCpy $1 $0 1
     ${If} $1 == '"'
       StrCpy $0 $0 "" 1
@@ -249,9 +314,22 @@ Function SkipFolderWhenInstalled
   ${EndIf}
 FunctionEnd
 
+; A per-user install is the one the user's own uninstall entry points at.
 Function un.onInit
   SetRegView 64
-  SetShellVarContext all
+  StrCpy $PerUser 0
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} $0 == $INSTDIR
+    StrCpy $PerUser 1
+  ${EndIf}
+  ${If} $PerUser == 1
+    SetShellVarContext current
+    StrCpy $EnvironmentKey "Environment"
+  ${Else}
+    SetShellVarContext all
+    StrCpy $EnvironmentKey "${ENVIRONMENT_KEY}"
+  ${EndIf}
 FunctionEnd
 
 Section "Lanvista" SectionPrograms
@@ -265,25 +343,31 @@ Section "Lanvista" SectionPrograms
   WriteUninstaller "$INSTDIR\uninstall.exe"
 !ifdef DIALOG
   CreateShortCut "$SMPROGRAMS\Lanvista.lnk" "$INSTDIR\${DIALOG}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${DIALOG},0"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${DIALOG},0"
 !else
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${CLI},0"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${CLI},0"
 !endif
   StrCpy $R2 ""
-  !insertmacro ForEachProgram AllowProgram
-  ${If} $R2 != ""
-    DetailPrint "The firewall rule for UDP port 27700 could not be added for:$R2"
-    MessageBox MB_OK|MB_ICONEXCLAMATION "The firewall rule allowing UDP port 27700 could not be added for:$R2. Searches may find no device until an administrator adds it." /SD IDOK
+  ${If} $PerUser == 1
+    StrCpy $R2 " (a per-user install has no administrator rights)"
+  ${Else}
+    !insertmacro ForEachProgram AllowProgram
   ${EndIf}
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Lanvista"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Lanvista developers"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  ${If} $R2 != ""
+    DetailPrint "No Windows Firewall rule for UDP port 27700 was added:$R2."
+    ; the command in a box, where Ctrl+C copies it, and a word on the finish page
+    MessageBox MB_OK|MB_ICONEXCLAMATION "The Windows Firewall rule for the devices' answers (UDP port 27700) could not be added: Search may find nothing until an administrator runs, in a Command Prompt run as administrator:$\r$\n$\r$\nnetsh advfirewall firewall add rule name=$\"${FIREWALL_RULE}$\" dir=in action=allow protocol=UDP localport=27700 profile=any" /SD IDOK
+    StrCpy $FinishText "$FinishText$\r$\n$\r$\nNo Windows Firewall rule for UDP port 27700 was added: Search may find nothing until an administrator adds it."
+  ${EndIf}
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Lanvista"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "The Lanvista developers"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   ; Run in place (_?=), so that whoever starts it waits until the files are gone.
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" "$\"$INSTDIR\uninstall.exe$\" _?=$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" "$\"$INSTDIR\uninstall.exe$\" /S _?=$INSTDIR"
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" "$\"$INSTDIR\uninstall.exe$\" _?=$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" "$\"$INSTDIR\uninstall.exe$\" /S _?=$INSTDIR"
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
 !ifdef CLI
@@ -303,7 +387,7 @@ SectionEnd
 
 Section "-EstimatedSize"
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"
@@ -311,7 +395,9 @@ Section "Uninstall"
   ${If} $R0 != ""
     Abort
   ${EndIf}
-  !insertmacro ForEachProgram DenyProgram
+  ${If} $PerUser == 0
+    !insertmacro ForEachProgram DenyProgram
+  ${EndIf}
   StrCpy $R7 0
   Call un.SetPath
   !insertmacro RemovePrograms
@@ -329,5 +415,5 @@ Section "Uninstall"
     Delete /REBOOTOK "$INSTDIR\uninstall.exe"
   ${EndIf}
   RMDir /REBOOTOK "$INSTDIR"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd
