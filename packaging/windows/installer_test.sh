@@ -11,13 +11,17 @@
 #      folder out of PATH, asks netsh to remove the rules, and leaves nothing behind;
 #   4. a per-user install (/CurrentUser) goes into the user's own programs folder, registers
 #      and extends PATH under HKCU, asks for no firewall rule, and uninstalls the same way;
-#   5. with a PATH too long for the installer to read whole, the install leaves PATH as it is.
+#   5. the MSI (when given: "-" where the build makes none) installs with msiexec /qn into
+#      Program Files with PATH, Start-menu entry and the firewall rules; a newer build upgrades
+#      it in place; msiexec /x takes all of it back;
+#   6. with a PATH too long for the NSIS installer to read whole, it leaves PATH as it is,
+#      while the MSI adds its entry to such a PATH and takes it out again without a loss.
 # Wine enforces no firewall: the prefix's netsh.exe is a stand-in that records its command
 # lines (netsh_recorder.cpp).
-#   installer_test.sh SETUP.exe VERSION NETSH_RECORDER.exe PROGRAM...
+#   installer_test.sh SETUP.exe VERSION NETSH_RECORDER.exe MSI|- NEWER_MSI|- PROGRAM...
 set -uo pipefail
-setup=$1 version=$2 recorder=$3
-shift 3
+setup=$1 version=$2 recorder=$3 msi=$4 newer_msi=$5
+shift 5
 programs=("$@")
 scripts=$(dirname "$(readlink -f "$0")")/../../scripts
 . "$scripts/wine-env.sh"
@@ -90,15 +94,27 @@ if ((has_cli)); then
   out=$(cd "$temp" && "${wine[@]}" cmd /c lanvista-cli --version 2>&1 | tr -d '\r')
   grep -q "$version" <<<"$out" || fail "lanvista-cli --version through PATH said: $out"
 fi
-# Each program gets its rule, asked for in full: every profile, inbound UDP to local port 27700.
+# Each program in FOLDER gets its rule, asked for in full: every profile, inbound UDP to local
+# port 27700.
 rule_name='name="Lanvista (UDP 27700)"'
-for p in "${programs[@]}"; do
-  line=$(grep -F "advfirewall firewall add rule" "$netsh_log" 2>/dev/null | grep -F "program=\"$folder_win\\$p.exe\"" | tr -d '\r')
-  [[ -n $line ]] || fail "no firewall rule asked for $p.exe; netsh was called with: $(cat "$netsh_log" 2>/dev/null)"
-  for part in "$rule_name" dir=in action=allow protocol=UDP localport=27700 profile=any enable=yes; do
-    grep -qF -- " $part" <<<"$line" || fail "the rule for $p.exe lacks $part: $line"
+rules_asked() {
+  local p line part
+  for p in "${programs[@]}"; do
+    line=$(grep -F "advfirewall firewall add rule" "$netsh_log" 2>/dev/null | grep -F "program=\"$1\\$p.exe\"" | tr -d '\r')
+    [[ -n $line ]] || fail "no firewall rule asked for $p.exe; netsh was called with: $(cat "$netsh_log" 2>/dev/null)"
+    for part in "$rule_name" dir=in action=allow protocol=UDP localport=27700 profile=any enable=yes; do
+      grep -qF -- " $part" <<<"$line" || fail "the rule for $p.exe lacks $part: $line"
+    done
   done
-done
+}
+rules_removed() {
+  local p
+  for p in "${programs[@]}"; do
+    grep -F "advfirewall firewall delete rule $rule_name program=\"$1\\$p.exe\"" "$netsh_log" >/dev/null 2>&1 ||
+      fail "no removal of the rule for $p.exe asked for: $(cat "$netsh_log" 2>/dev/null)"
+  done
+}
+rules_asked "$folder_win"
 rm -f "$netsh_log"
 
 # 2. The dialog open while a second install (an upgrade, with no /D) runs.
@@ -165,10 +181,7 @@ uninstall_as_registered "$key" "$folder"
 [[ ! -e $shortcut ]] || fail "the Start-menu shortcut is left behind"
 "${wine[@]}" reg query "$key" >/dev/null 2>&1 && fail "the uninstall key is left behind"
 [[ $(machine_path) == "$path_before" ]] || fail "PATH after the uninstall: '$(machine_path)', expected '$path_before'"
-for p in "${programs[@]}"; do
-  grep -F "advfirewall firewall delete rule $rule_name program=\"$folder_win\\$p.exe\"" "$netsh_log" >/dev/null 2>&1 ||
-    fail "the uninstaller did not ask to remove the rule for $p.exe: $(cat "$netsh_log" 2>/dev/null)"
-done
+rules_removed "$folder_win"
 
 # 4. A per-user install.
 rm -f "$netsh_log"
@@ -206,7 +219,53 @@ uninstall_as_registered "$user_key" "$user_folder"
 [[ ! -e $netsh_log ]] || fail "the per-user uninstall called netsh: $(cat "$netsh_log")"
 [[ ! -e $user_shortcut ]] || fail "the user's Start-menu shortcut is left behind"
 
-# 5. A PATH longer than the installer's strings: read cut, written back it would lose entries.
+# 5. The MSI: installed, upgraded in place by a newer build, removed.
+# The uninstall entries of the products named Lanvista, one "version" line each.
+msi_products() {
+  "${wine[@]}" reg export 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 'C:\uninstall.reg' /y >/dev/null 2>&1
+  iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/uninstall.reg" | tr -d '\r' |
+    awk -F'"' '/^\[/ {name = ""; version = ""} $2 == "DisplayName" {name = $4} $2 == "DisplayVersion" {version = $4}
+               /^$/ && name == "Lanvista" {print version; name = ""} END {if (name == "Lanvista") print version}'
+}
+msiexec() {
+  cp "$1" "$WINEPREFIX/drive_c/package.msi"
+  "${wine[@]}" msiexec "$2" 'C:\package.msi' /qn || fail "msiexec $2 $(basename "$1") exited $?"
+  "$wine_server" -w
+}
+if [[ $msi != - ]]; then
+  msi_folder_win='C:\Program Files\Lanvista'
+  # Wine's msi keeps ProgramMenuFolder in the user's Start menu even for ALLUSERS=1.
+  msi_shortcuts=("$shortcut" "$user_shortcut")
+  rm -f "$netsh_log"
+  msiexec "$msi" /i
+  for p in "${programs[@]}"; do
+    [[ -f $program_files/$p.exe ]] || fail "the MSI put no $p.exe into Program Files\\Lanvista"
+  done
+  [[ -f $program_files/LICENSE.txt ]] || fail "the MSI put no LICENSE.txt into Program Files\\Lanvista"
+  [[ $(msi_products) == "$version" ]] || fail "the MSI's uninstall entries: $(msi_products | tr '\n' ' ')"
+  [[ -f ${msi_shortcuts[0]} || -f ${msi_shortcuts[1]} ]] || fail "the MSI made no Start-menu shortcut"
+  [[ $(machine_path) == "$path_before;$msi_folder_win" ]] || fail "PATH after the MSI: '$(machine_path)'"
+  rules_asked "$msi_folder_win"
+  rm -f "$netsh_log"
+  msiexec "$newer_msi" /i
+  [[ $(msi_products) == "$version.1" ]] || fail "after the upgrade the uninstall entries are: $(msi_products | tr '\n' ' ')"
+  for p in "${programs[@]}"; do
+    [[ -f $program_files/$p.exe ]] || fail "after the upgrade $p.exe is not in Program Files\\Lanvista"
+  done
+  [[ $(machine_path) == "$path_before;$msi_folder_win" ]] || fail "PATH after the upgrade: '$(machine_path)'"
+  rules_removed "$msi_folder_win"
+  rules_asked "$msi_folder_win"
+  rm -f "$netsh_log"
+  msiexec "$newer_msi" /x
+  [[ ! -e $program_files ]] || fail "the MSI left behind: $(ls "$program_files")"
+  [[ -z $(msi_products) ]] || fail "after the removal the uninstall entries are: $(msi_products | tr '\n' ' ')"
+  [[ ! -e ${msi_shortcuts[0]} && ! -e ${msi_shortcuts[1]} ]] || fail "the MSI left its Start-menu shortcut"
+  [[ $(machine_path) == "$path_before" ]] || fail "PATH after the MSI's removal: '$(machine_path)'"
+  "${wine[@]}" reg query 'HKLM\Software\Lanvista' >/dev/null 2>&1 && fail "the MSI left HKLM\\Software\\Lanvista"
+  rules_removed "$msi_folder_win"
+fi
+
+# 6. A PATH longer than the NSIS installer's strings: read cut, written back it would lose entries.
 if ((has_cli)); then
   long="$path_before$(printf ';C:\\Long\\Entry%04d' $(seq 1 80))"
   "${wine[@]}" reg add "$environment" /v Path /t REG_EXPAND_SZ /d "$long" /f >/dev/null
@@ -218,7 +277,13 @@ if ((has_cli)); then
   "$wine_server" -w
   [[ $(machine_path) == "$long" ]] || fail "the uninstaller changed a PATH of ${#long} characters"
   [[ ! -e $program_files ]] || fail "left behind: $(ls "$program_files")"
+  if [[ $msi != - ]]; then
+    msiexec "$msi" /i
+    [[ $(machine_path) == "$long;$msi_folder_win" ]] || fail "the MSI made a PATH of ${#long} characters into $(machine_path | wc -c)"
+    msiexec "$msi" /x
+    [[ $(machine_path) == "$long" ]] || fail "the MSI's removal made a PATH of ${#long} characters into $(machine_path | wc -c)"
+  fi
 fi
 
 [[ $failures -eq 0 ]] || exit 1
-echo "installer: $(stat -c %s "$setup") bytes; installed ${programs[*]} into a folder of the user's, upgraded in place, per user, uninstalled, nothing left"
+echo "installer: $(stat -c %s "$setup") bytes; installed ${programs[*]} into a folder of the user's, upgraded in place, per user, the MSI installed, upgraded and removed, nothing left"
