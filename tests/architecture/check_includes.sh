@@ -3,9 +3,10 @@
 # includes no Qt and nothing of its users or of the layer; the layer (platform/) includes
 # none of its users, its two rooms, toolkit and sockets, not each other, and the process
 # neither room; the dialog and the application (ui/, app/) reach Qt only through the layer;
-# the command line tool and the simulator (cli/, devsim/) include neither the dialog nor the
-# toolkit nor each other, and the command line tool includes no header of a system, so that
-# it builds unchanged on Linux and Windows.
+# nothing above the layer includes the layer's private/ headers or a backend's own (qt/,
+# win32/); the command line tool and the simulator (cli/, devsim/) include neither the
+# dialog nor the toolkit nor each other, and the command line tool includes no header of a
+# system, so that it builds unchanged on Linux and Windows.
 # Usage: check_includes.sh SOURCE_DIR
 set -u
 root=${1:?usage: check_includes.sh SOURCE_DIR}
@@ -52,6 +53,13 @@ forbid ui "Qt (the layer speaks Qt for it)" "$qt"
 forbid app "Qt (the layer speaks Qt for it)" "$qt"
 forbid ui "the command line tool or the simulator" "$(ours 'cli|devsim')"
 forbid app "the command line tool or the simulator" "$(ours 'cli|devsim')"
+
+# Above the layer only its interface: not what the layer keeps for itself (private/) nor a
+# backend's own headers (qt/, win32/).
+backend_inside="$(ours 'platform/(toolkit|sockets)/(private|qt|win32)')"
+for folder in ui app cli devsim; do
+    forbid "$folder" "a header the layer keeps for itself" "$backend_inside"
+done
 
 # The command line tool and the simulator stand on the core (and the sockets), beside the dialog.
 forbid cli "the dialog, the application, the toolkit or the simulator" "$(ours 'ui|app|platform/toolkit|devsim')"
