@@ -10,7 +10,7 @@
 #include "cli/SearchRounds.h"
 #include "cli/SettingsChange.h"
 #include "cli/UdpLink.h"
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <algorithm>
 #include <fstream>
@@ -19,7 +19,7 @@
 #include <set>
 #include <sstream>
 
-using lanvista::sockets::StopRequested;
+using lanvista::process::StopRequested;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "cli/SafeText.h"
 #include "cli/UdpLink.h"
 #include "lanvista/Version.h"
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <optional>
 #include <type_traits>
@@ -43,8 +43,8 @@ int RunCli(const std::vector<std::string>& arguments, const CliNetwork& network,
     if (!parsed.command)
         return UsageError(parsed.error, err);
     // Commands that write finish or abandon the step in flight on Ctrl+C and report.
-    lanvista::sockets::ClearStopRequest();
-    std::optional<lanvista::sockets::StopOnSignal> stopOnSignal;
+    lanvista::process::ClearStopRequest();
+    std::optional<lanvista::process::StopOnSignal> stopOnSignal;
     if (std::holds_alternative<SetCommand>(*parsed.command) || std::holds_alternative<ApplyCommand>(*parsed.command) ||
         std::holds_alternative<UpdateCommand>(*parsed.command))
         stopOnSignal.emplace();

@@ -8,14 +8,14 @@
 #include "link/Datagram.h"
 #include "platform/sockets/SocketCalls.h"
 
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <thread>
 
-using lanvista::sockets::StopRequested;
+using lanvista::process::StopRequested;
 
 namespace {
 

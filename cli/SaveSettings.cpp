@@ -7,13 +7,13 @@
 #include "cli/SearchRounds.h"
 #include "cli/SettingsChange.h"
 #include "cli/SettingsRules.h"
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <functional>
 #include <sstream>
 #include <variant>
 
-using lanvista::sockets::StopRequested;
+using lanvista::process::StopRequested;
 
 
 namespace {

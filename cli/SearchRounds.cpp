@@ -1,12 +1,12 @@
 #include "cli/SearchRounds.h"
 
 #include "link/Datagram.h"
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <algorithm>
 #include <sstream>
 
-using lanvista::sockets::StopRequested;
+using lanvista::process::StopRequested;
 
 namespace {
 

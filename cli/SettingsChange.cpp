@@ -2,11 +2,11 @@
 
 #include "cli/ExitCode.h"
 #include "cli/InputText.h"
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <sstream>
 
-using lanvista::sockets::StopRequested;
+using lanvista::process::StopRequested;
 
 namespace {
 

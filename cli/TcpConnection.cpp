@@ -1,13 +1,14 @@
 #include "cli/TcpConnection.h"
 
+#include "platform/process/StopSignal.h"
 #include "platform/sockets/ReadyBefore.h"
 #include "platform/sockets/SocketCalls.h"
-#include "platform/sockets/StopSignal.h"
 #include "platform/sockets/UnacknowledgedBytes.h"
 
 #include <algorithm>
 
 using namespace lanvista::sockets;
+using lanvista::process::StopRequested;
 
 namespace {
 

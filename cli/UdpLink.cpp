@@ -1,9 +1,9 @@
 #include "cli/UdpLink.h"
 
+#include "platform/process/StopSignal.h"
 #include "platform/sockets/AdapterNames.h"
 #include "platform/sockets/DatagramBatch.h"
 #include "platform/sockets/ReadyBefore.h"
-#include "platform/sockets/StopSignal.h"
 #include "platform/sockets/ReceiveBuffer.h"
 #include "platform/sockets/SocketCalls.h"
 
@@ -12,6 +12,7 @@
 #include <array>
 
 using namespace lanvista::sockets;
+using lanvista::process::StopRequested;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "cli/SearchRounds.h"
 #include "cli/TeeStream.h"
 #include "platform/sockets/AdapterNames.h"
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +19,7 @@
 #include <sstream>
 #include <thread>
 
-using lanvista::sockets::StopRequested;
+using lanvista::process::StopRequested;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/sockets/ReadyBefore.h"
 
+#include "platform/process/StopSignal.h"
 #include "platform/sockets/SocketCalls.h"
-#include "platform/sockets/StopSignal.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ short ReadyBefore(SOCKET s, short events, std::chrono::steady_clock::time_point 
     // signal, a coarse clock) goes on for what remains, unless a stop was asked for.
     for (;;) {
         const auto left = ceil<milliseconds>(deadline - steady_clock::now()).count();
-        if (left <= 0 || StopRequested())
+        if (left <= 0 || process::StopRequested())
             return 0;
         const int ready = WaitReadyFor(s, events, static_cast<int>(std::min<long long>(left, kStopSliceMs)));
         if (ready == SOCKET_ERROR)

@@ -3,7 +3,7 @@
 #include "platform/toolkit/CFileDialog.h"
 
 #include "platform/toolkit/CWnd.h"
-#include "platform/toolkit/FileDialogWrapper.h"
+#include "platform/toolkit/private/FileDialogWrapper.h"
 
 #include <string_view>
 #include <utility>

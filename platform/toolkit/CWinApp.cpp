@@ -1,8 +1,8 @@
 // The application object, the same on every backend; AfxWinMain is each backend's own.
 #include "platform/toolkit/CWinApp.h"
 
-#include "platform/toolkit/ExecutableTitle.h"
 #include "platform/toolkit/ResourceTable.h"
+#include "platform/toolkit/private/ExecutableTitle.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A window object's handle and the wrappers found by handle, the same on every backend.
 #include "platform/toolkit/CWnd.h"
 
-#include "platform/toolkit/PermanentWindows.h"
+#include "platform/toolkit/private/PermanentWindows.h"
 
 std::unordered_map<HWND, CWnd*>& PermanentWindows()
 {

@@ -4,7 +4,7 @@
 #include "platform/toolkit/CWnd.h"
 
 #include "platform/toolkit/DataExchange.h"
-#include "platform/toolkit/DataExchangeFailure.h"
+#include "platform/toolkit/private/DataExchangeFailure.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "platform/toolkit/DataExchange.h"
 
 #include "platform/toolkit/CWnd.h"
-#include "platform/toolkit/ControlAccess.h"
-#include "platform/toolkit/DataExchangeFailure.h"
-#include "platform/toolkit/DialogNumberText.h"
 #include "platform/toolkit/MessageBox.h"
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/ControlAccess.h"
+#include "platform/toolkit/private/DataExchangeFailure.h"
+#include "platform/toolkit/private/DialogNumberText.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 #include <charconv>
 #include <optional>

@@ -4,8 +4,8 @@
 
 #include "platform/toolkit/CWinApp.h"
 #include "platform/toolkit/CWnd.h"
-#include "platform/toolkit/MessageBoxWrapper.h"
 #include "platform/toolkit/ResourceTable.h"
+#include "platform/toolkit/private/MessageBoxWrapper.h"
 
 #include <utility>
 

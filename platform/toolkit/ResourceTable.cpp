@@ -2,7 +2,7 @@
 // backend; each backend makes its own icons from the pixels (ResourceIcons.cpp).
 #include "platform/toolkit/ResourceTable.h"
 
-#include "platform/toolkit/IconPixels.h"
+#include "platform/toolkit/private/IconPixels.h"
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,6 @@
 #include "platform/toolkit/SingleByteText.h"
 
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 std::string SingleByteText(const std::string& utf8)
 {

@@ -1,8 +1,11 @@
 #pragma once
 // Window-system vocabulary of the toolkit layer: handles, geometry, messages and the
-// constants the program and the layer use, with the platform's own values. On Windows they
-// are the system's own (WinTypes.h is <windows.h> there; the IP-address control's messages
-// come from <commctrl.h>); elsewhere the layer defines them.
+// constants the program and the layer use, with the system's values.
+//
+// On Windows this is the system's own header: <windows.h> (through WinTypes.h) and
+// <commctrl.h> for the IP-address control's messages, with only the program's few ids at
+// the end added. Between #else and #endif is the Qt build's definition of the system's
+// names, with the functions' bodies in qt/WinUser.cpp.
 
 #include "platform/WinTypes.h"
 
@@ -10,7 +13,7 @@
 
 #include <commctrl.h>
 
-#else
+#else  // the Qt build's own definitions
 
 // A window handle names one widget of the layer (a dialog or one of its controls).
 struct HWND__;
@@ -236,7 +239,7 @@ inline constexpr UINT IPM_SETADDRESS = WM_USER + 101;
 inline constexpr UINT IPM_GETADDRESS = WM_USER + 102;
 inline constexpr UINT IPM_ISBLANK = WM_USER + 105;
 
-#endif
+#endif  // _WIN32: from here on, both builds
 
 // The ids the program's resources and commands use beside the system's.
 inline constexpr int IDC_STATIC = -1;

@@ -1,11 +1,12 @@
 #!/bin/sh
 # Fails when a source file includes across the layering: the device core (link/, update/)
 # includes no Qt and nothing of its users or of the layer; the layer (platform/) includes
-# none of its users, and its two rooms, toolkit and sockets, not each other; the dialog and
-# the application (ui/, app/) reach Qt only through the layer; the command line tool and
-# the simulator (cli/, devsim/) include neither the dialog nor the toolkit nor each other,
-# and the command line tool includes no header of a system, so that it builds unchanged on
-# Linux and Windows.
+# none of its users, its two rooms, toolkit and sockets, not each other, and the process
+# neither room; the dialog and the application (ui/, app/) reach Qt only through the layer;
+# nothing above the layer includes the layer's private/ headers or a backend's own (qt/,
+# win32/); the command line tool and the simulator (cli/, devsim/) include neither the
+# dialog nor the toolkit nor each other, and the command line tool includes no header of a
+# system, so that it builds unchanged on Linux and Windows.
 # Usage: check_includes.sh SOURCE_DIR
 set -u
 root=${1:?usage: check_includes.sh SOURCE_DIR}
@@ -45,11 +46,20 @@ forbid update "the dialog, the application or the layer" "$(ours 'ui|app|platfor
 forbid platform "the core or its users" "$(ours 'ui|app|link|update|cli|devsim')"
 forbid platform/sockets "the toolkit" "$(ours 'platform/toolkit')"
 forbid platform/toolkit "the sockets" "$(ours 'platform/sockets')"
+# The process and its console sit below the sockets: a wait ends on a stop request.
+forbid platform/process "the sockets or the toolkit" "$(ours 'platform/(sockets|toolkit)')"
 
 forbid ui "Qt (the layer speaks Qt for it)" "$qt"
 forbid app "Qt (the layer speaks Qt for it)" "$qt"
 forbid ui "the command line tool or the simulator" "$(ours 'cli|devsim')"
 forbid app "the command line tool or the simulator" "$(ours 'cli|devsim')"
+
+# Above the layer only its interface: not what the layer keeps for itself (private/) nor a
+# backend's own headers (qt/, win32/).
+backend_inside="$(ours 'platform/(toolkit|sockets)/(private|qt|win32)')"
+for folder in ui app cli devsim; do
+    forbid "$folder" "a header the layer keeps for itself" "$backend_inside"
+done
 
 # The command line tool and the simulator stand on the core (and the sockets), beside the dialog.
 forbid cli "the dialog, the application, the toolkit or the simulator" "$(ours 'ui|app|platform/toolkit|devsim')"

@@ -1,7 +1,7 @@
 #!/bin/sh
-# check_includes.sh must catch a system header in cli/, however it is written: each planted
-# include, in a copy of the sources, must fail the check with the rule named; the copy
-# without it must pass.
+# check_includes.sh must catch a system header in cli/, and a header the layer keeps for
+# itself anywhere above the layer, however it is written: each planted include, in a copy of
+# the sources, must fail the check with the rule named; the copy without it must pass.
 # Usage: check_includes_planted.sh SOURCE_DIR
 set -u
 root=${1:?usage: check_includes_planted.sh SOURCE_DIR}
@@ -27,8 +27,26 @@ for include in '<unistd.h>' '<sys/socket.h>' '<arpa/inet.h>' '<poll.h>' '<linux/
         status=1
     fi
 done
+# A header the layer keeps for itself, included from above the layer, however the path is
+# written; the layer's interface beside it stays allowed.
+for folder in ui app cli; do
+    for include in '"platform/toolkit/private/ControlAccess.h"' '"platform/toolkit/qt/DialogWidget.h"' \
+                   '"platform/sockets/win32/CAsyncSocketPrivate.h"' '"../platform/toolkit/private/Utf16Text.h"'; do
+        planted=$copy/$folder/Planted.cpp
+        printf '#include %s\n' "$include" >"$planted"
+        if ! sh "$check" "$copy" | grep -q "$folder must not include a header the layer keeps for itself"; then
+            echo "not caught in $folder/: #include $include"
+            status=1
+        fi
+        rm -f "$planted"
+    done
+done
+printf '#include "platform/toolkit/CDialog.h"\n' >"$copy/ui/Planted.cpp"
+sh "$check" "$copy" >/dev/null || { echo "the layer's interface was refused in ui/"; status=1; }
+rm -f "$copy/ui/Planted.cpp"
+planted=$copy/cli/Planted.cpp
 # What cli/ may include stays allowed.
 printf '#include <getopt.h>\n#include <cstring>\n#include <nlohmann/json.hpp>\n#include "platform/sockets/WinSock.h"\n' >"$planted"
 sh "$check" "$copy" >/dev/null || { echo "a standard or project header was refused"; status=1; }
-[ "$status" -eq 0 ] && echo "every planted system header was caught"
+[ "$status" -eq 0 ] && echo "every planted system or private header was caught"
 exit "$status"

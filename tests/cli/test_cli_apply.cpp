@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <atomic>
 #include <chrono>
@@ -279,7 +279,7 @@ TEST(ApplyStopped, ReportsWrittenUnknownAndNotWrittenAndExits130)
             std::ifstream report(base + ".report");
             const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
             if (text.find("\"written\"") != std::string::npos) {
-                lanvista::sockets::RequestStop();
+                lanvista::process::RequestStop();
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -3,11 +3,11 @@
 // mixed outcomes, the change record and a stop.
 
 #include "cli/ExitCode.h"
+#include "platform/process/StopSignal.h"
 #include "tests/cli/CliRun.h"
 #include "tests/cli/DevsimNetwork.h"
 #include "tests/cli/ImageFolder.h"
 #include "tests/devsim/DevsimProcess.h"
-#include "platform/sockets/StopSignal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -240,7 +240,7 @@ TEST(UpdateStopped, StartsNoFurtherDownloadAbandonsTheOneInFlightAndReports)
         while (!done && !Connected(devsim.tcpPort()))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        lanvista::sockets::RequestStop();
+        lanvista::process::RequestStop();
     });
     const auto start = std::chrono::steady_clock::now();
     const CliRun run = RunCliCapturing({"update", "--mac", "02:4C:56:00:00:01", "--mac", "02:4C:56:00:00:02", image,

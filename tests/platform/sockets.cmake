@@ -36,9 +36,9 @@ endfunction()
 
 lanvista_add_socket_calls_test(test_wsa_errors ${CMAKE_CURRENT_LIST_DIR}/test_wsa_errors.cpp)
 if(WIN32)
-  set(_socket_calls_system ${CMAKE_CURRENT_LIST_DIR}/test_socket_calls_win.cpp)
+  set(_socket_calls_system ${CMAKE_CURRENT_LIST_DIR}/test_socket_calls_win32.cpp)
 else()
-  set(_socket_calls_system ${CMAKE_CURRENT_LIST_DIR}/test_socket_calls_unix.cpp)
+  set(_socket_calls_system ${CMAKE_CURRENT_LIST_DIR}/test_socket_calls_posix.cpp)
 endif()
 lanvista_add_socket_calls_test(test_socket_calls
   ${CMAKE_CURRENT_LIST_DIR}/test_socket_calls.cpp ${CMAKE_CURRENT_LIST_DIR}/SocketCallsTestSupport.h
@@ -46,7 +46,7 @@ lanvista_add_socket_calls_test(test_socket_calls
 lanvista_add_socket_calls_test(test_tool_socket_calls ${CMAKE_CURRENT_LIST_DIR}/test_tool_socket_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SocketCallsTestSupport.h)
 if(WIN32)
-  lanvista_add_socket_calls_test(test_utf8_console_win ${CMAKE_CURRENT_LIST_DIR}/test_utf8_console_win.cpp)
+  lanvista_add_socket_calls_test(test_utf8_console_win32 ${CMAKE_CURRENT_LIST_DIR}/test_utf8_console_win32.cpp)
 endif()
 
 lanvista_add_socket_test(test_socket_startup)
@@ -56,7 +56,7 @@ lanvista_add_socket_test(test_socket_notification_hold EVENT_LOOP)
 lanvista_add_socket_test(test_csocket EVENT_LOOP)
 if(WIN32)
   # Makes and paints a window: on the display of the tests' prefix.
-  lanvista_add_socket_test(test_csocket_user_input_win EVENT_LOOP)
+  lanvista_add_socket_test(test_csocket_user_input_win32 EVENT_LOOP)
   return()
 endif()
 

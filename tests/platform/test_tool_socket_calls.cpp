@@ -3,11 +3,11 @@
 // the bytes a peer has not taken, the receive buffer, terminal detection.
 #include "SocketCallsTestSupport.h"
 
+#include "platform/process/Terminal.h"
 #include "platform/sockets/AdapterNames.h"
 #include "platform/sockets/DatagramBatch.h"
 #include "platform/sockets/ReadyBefore.h"
 #include "platform/sockets/ReceiveBuffer.h"
-#include "platform/sockets/Terminal.h"
 #include "platform/sockets/UnacknowledgedBytes.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 namespace {
 
 using namespace socketcallstest;
+using lanvista::process::StandardErrorIsTerminal;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRoom = 8;

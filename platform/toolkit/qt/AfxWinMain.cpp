@@ -1,6 +1,6 @@
 #include "platform/toolkit/CWinApp.h"
 
-#include "platform/toolkit/ExecutableTitle.h"
+#include "platform/toolkit/private/ExecutableTitle.h"
 #include "platform/toolkit/qt/PlatformApplication.h"
 
 #include <QCoreApplication>

@@ -2,12 +2,12 @@
 
 #include "platform/toolkit/CDialog.h"
 #include "platform/toolkit/CMenu.h"
+#include "platform/toolkit/CWinApp.h"
+#include "platform/toolkit/private/MessageBoxWrapper.h"
+#include "platform/toolkit/private/PermanentWindows.h"
 #include "platform/toolkit/qt/ControlWindow.h"
 #include "platform/toolkit/qt/DialogWidget.h"
 #include "platform/toolkit/qt/IpAddressWidget.h"
-#include "platform/toolkit/MessageBoxWrapper.h"
-#include "platform/toolkit/PermanentWindows.h"
-#include "platform/toolkit/CWinApp.h"
 #include "platform/toolkit/qt/QtHandles.h"
 #include "platform/toolkit/qt/WindowText.h"
 

@@ -1,4 +1,4 @@
-#include "platform/toolkit/ControlAccess.h"
+#include "platform/toolkit/private/ControlAccess.h"
 
 #include "platform/toolkit/qt/ButtonState.h"
 #include "platform/toolkit/qt/LineEdit.h"

@@ -1,4 +1,4 @@
-#include "platform/toolkit/FileDialogWrapper.h"
+#include "platform/toolkit/private/FileDialogWrapper.h"
 
 #include "platform/toolkit/qt/QtHandles.h"
 

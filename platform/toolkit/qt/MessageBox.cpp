@@ -1,6 +1,6 @@
 #include "platform/toolkit/MessageBox.h"
 
-#include "platform/toolkit/MessageBoxWrapper.h"
+#include "platform/toolkit/private/MessageBoxWrapper.h"
 #include "platform/toolkit/qt/QtHandles.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "platform/toolkit/CWinApp.h"
 
-#include "platform/toolkit/ExecutableTitle.h"
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/ExecutableTitle.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "platform/toolkit/CButton.h"
 
-#include "platform/toolkit/ControlAccess.h"
+#include "platform/toolkit/private/ControlAccess.h"
 
 int CButton::GetCheck() const
 {

@@ -1,6 +1,6 @@
 #include "platform/toolkit/CComboBox.h"
 
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 int CComboBox::AddString(const char* lpszString)
 {

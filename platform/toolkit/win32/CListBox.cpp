@@ -1,6 +1,6 @@
 #include "platform/toolkit/CListBox.h"
 
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 #include <climits>
 

@@ -1,6 +1,6 @@
 #include "platform/toolkit/CMenu.h"
 
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, const char* lpszNewItem)
 {

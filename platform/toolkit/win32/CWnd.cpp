@@ -2,10 +2,10 @@
 
 #include "platform/toolkit/CDialog.h"
 #include "platform/toolkit/CMenu.h"
-#include "platform/toolkit/ControlAccess.h"
-#include "platform/toolkit/MessageBoxWrapper.h"
-#include "platform/toolkit/PermanentWindows.h"
 #include "platform/toolkit/CWinApp.h"
+#include "platform/toolkit/private/ControlAccess.h"
+#include "platform/toolkit/private/MessageBoxWrapper.h"
+#include "platform/toolkit/private/PermanentWindows.h"
 #include "platform/toolkit/win32/LayerWindow.h"
 
 #include <unordered_map>

@@ -1,6 +1,6 @@
-#include "platform/toolkit/ControlAccess.h"
+#include "platform/toolkit/private/ControlAccess.h"
 
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 namespace {
 

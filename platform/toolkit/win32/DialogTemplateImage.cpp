@@ -1,6 +1,6 @@
 #include "platform/toolkit/win32/DialogTemplateImage.h"
 
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 #include <cstdint>
 #include <cstring>

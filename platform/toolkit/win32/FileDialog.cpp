@@ -1,6 +1,6 @@
-#include "platform/toolkit/FileDialogWrapper.h"
+#include "platform/toolkit/private/FileDialogWrapper.h"
 
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 #include <commdlg.h>
 

@@ -1,7 +1,7 @@
 #include "platform/toolkit/MessageBox.h"
 
-#include "platform/toolkit/MessageBoxWrapper.h"
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/MessageBoxWrapper.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 int RunRealMessageBox(const MessageBoxRequest& request, HWND owner)
 {

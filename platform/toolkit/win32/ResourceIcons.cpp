@@ -1,6 +1,6 @@
 #include "platform/toolkit/ResourceTable.h"
 
-#include "platform/toolkit/IconPixels.h"
+#include "platform/toolkit/private/IconPixels.h"
 
 #include <cstring>
 #include <map>

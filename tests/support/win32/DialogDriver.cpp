@@ -1,6 +1,6 @@
 #include "tests/support/DialogDriver.h"
 
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/Utf16Text.h"
 #include "tests/support/Wait.h"
 #include "tests/support/win32/MessagePump.h"
 

@@ -1,6 +1,6 @@
-#include "platform/sockets/ProgramArguments.h"
+#include "platform/process/ProgramArguments.h"
 
-namespace lanvista::sockets {
+namespace lanvista::process {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv)
 {
@@ -8,4 +8,4 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-}  // namespace lanvista::sockets
+}  // namespace lanvista::process

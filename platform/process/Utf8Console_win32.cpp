@@ -1,4 +1,4 @@
-#include "platform/sockets/Utf8Console.h"
+#include "platform/process/Utf8Console.h"
 
 #include <atomic>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-namespace lanvista::sockets {
+namespace lanvista::process {
 
 namespace {
 
@@ -45,4 +45,4 @@ Utf8Console::~Utf8Console()
     ::SetConsoleOutputCP(m_previousCodePage);
 }
 
-}  // namespace lanvista::sockets
+}  // namespace lanvista::process

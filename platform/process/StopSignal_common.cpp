@@ -1,8 +1,8 @@
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <atomic>
 
-namespace lanvista::sockets {
+namespace lanvista::process {
 
 namespace {
 
@@ -27,4 +27,4 @@ void ClearStopRequest()
     g_stopRequested.store(false);
 }
 
-}  // namespace lanvista::sockets
+}  // namespace lanvista::process

@@ -1,8 +1,8 @@
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <windows.h>
 
-namespace lanvista::sockets {
+namespace lanvista::process {
 
 namespace {
 
@@ -28,4 +28,4 @@ StopOnSignal::~StopOnSignal()
     ::SetConsoleCtrlHandler(OnConsoleStop, FALSE);
 }
 
-}  // namespace lanvista::sockets
+}  // namespace lanvista::process

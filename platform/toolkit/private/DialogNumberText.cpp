@@ -1,4 +1,4 @@
-#include "platform/toolkit/DialogNumberText.h"
+#include "platform/toolkit/private/DialogNumberText.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace lanvista::sockets {
+namespace lanvista::process {
 
 /// The arguments after the program's name, in UTF-8; argc and argv are main()'s.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-}  // namespace lanvista::sockets
+}  // namespace lanvista::process

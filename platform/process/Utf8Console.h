@@ -5,7 +5,7 @@
 // console takes UTF-8; its own code page comes back at the end, and on Ctrl+C or Ctrl+Break
 // too, since the console outlives the program. Nothing to do where terminals take UTF-8.
 
-namespace lanvista::sockets {
+namespace lanvista::process {
 
 class Utf8Console {
 public:
@@ -19,4 +19,4 @@ private:
     unsigned m_previousCodePage = 0;  // 0: nothing to give back
 };
 
-}  // namespace lanvista::sockets
+}  // namespace lanvista::process

@@ -1,8 +1,8 @@
-#include "platform/sockets/Terminal.h"
+#include "platform/process/Terminal.h"
 
 #include <windows.h>
 
-namespace lanvista::sockets {
+namespace lanvista::process {
 
 bool StandardErrorIsTerminal()
 {
@@ -11,4 +11,4 @@ bool StandardErrorIsTerminal()
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
-}  // namespace lanvista::sockets
+}  // namespace lanvista::process

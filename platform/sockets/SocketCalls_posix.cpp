@@ -1,6 +1,6 @@
 #include "platform/sockets/SocketCalls.h"
 
-#include "platform/sockets/DatagramArrival_unix.h"
+#include "platform/sockets/DatagramArrival_posix.h"
 #include "platform/sockets/InjectedFault.h"
 
 #include <arpa/inet.h>

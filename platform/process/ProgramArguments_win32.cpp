@@ -1,9 +1,9 @@
-#include "platform/sockets/ProgramArguments.h"
+#include "platform/process/ProgramArguments.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
-namespace lanvista::sockets {
+namespace lanvista::process {
 
 namespace {
 
@@ -34,4 +34,4 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return arguments;
 }
 
-}  // namespace lanvista::sockets
+}  // namespace lanvista::process

@@ -1,8 +1,8 @@
-#include "platform/sockets/StopSignal.h"
+#include "platform/process/StopSignal.h"
 
 #include <csignal>
 
-namespace lanvista::sockets {
+namespace lanvista::process {
 
 namespace {
 
@@ -41,4 +41,4 @@ StopOnSignal::~StopOnSignal()
     ::sigaction(SIGTERM, &g_previousTerminate, nullptr);
 }
 
-}  // namespace lanvista::sockets
+}  // namespace lanvista::process

@@ -5,7 +5,7 @@
 // process, it only sets StopRequested(), and every wait through ReadyBefore ends within
 // moments, so the command can finish or abandon the step in flight and report.
 
-namespace lanvista::sockets {
+namespace lanvista::process {
 
 /// Catches SIGINT and SIGTERM (on Windows Ctrl+C, Ctrl+Break and the console's close) from
 /// its construction to its destruction; outside that span they act as the system's defaults.
@@ -24,4 +24,4 @@ void RequestStop();
 /// Forgets a stop asked for: a process that runs several commands (a test) starts each afresh.
 void ClearStopRequest();
 
-}  // namespace lanvista::sockets
+}  // namespace lanvista::process

@@ -1,4 +1,4 @@
-#include "platform/toolkit/Utf16Text.h"
+#include "platform/toolkit/private/Utf16Text.h"
 
 namespace {
 

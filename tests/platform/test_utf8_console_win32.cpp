@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "platform/sockets/Utf8Console.h"
+#include "platform/process/Utf8Console.h"
 
-using lanvista::sockets::Utf8Console;
+using lanvista::process::Utf8Console;
 
 namespace {
 
