@@ -373,6 +373,9 @@ Plan ReadPlan(std::string_view text)
         ReadJson(text, plan);
     else
         ReadCsv(text, plan);
+    // A plan without a device is a mistake (a filter that kept none), never "every device".
+    if (plan.problems.empty() && plan.devices.empty())
+        plan.problems.push_back("the plan names no device");
     if (plan.problems.empty())
         CheckPlan(plan);
     return plan;

@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     Plans, PlanProblem,
     testing::Values(
         Problem{"Empty", " \n", "the plan is empty"},
+        Problem{"HeaderOnly", "mac,port\n", "the plan names no device"},
+        Problem{"JsonNoDevice", "[]", "the plan names no device"},
         Problem{"NoMacColumn", "ip,port\n10.0.0.5,1\n", "line 1: the header has no mac column"},
         Problem{"NoMac", "mac,port\n,4001\n", "line 2: no mac"},
         Problem{"BadMac", "mac\n02:4C:56:00:00\n", "line 2: mac \"02:4C:56:00:00\" is not a MAC address"},
