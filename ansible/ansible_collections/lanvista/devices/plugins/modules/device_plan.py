@@ -25,7 +25,7 @@ options:
       - The plan, one entry per device, with the keys lanvista-cli's plans take (C(mac), and any
         of C(ip), C(mask), C(gateway), C(port), C(dhcp), C(interface)). A key left out or null
         keeps that field.
-      - Give this or I(src). An empty list fails the task: the tool refuses a plan that names no device.
+      - Give this or I(src). An empty list fails the task, as the tool refuses a plan that names no device.
     type: list
     elements: dict
   src:
