@@ -3,6 +3,8 @@
 #include "platform/toolkit/CWnd.h"
 
 struct CDialogState;
+struct DialogRun;
+struct DialogTemplate;
 
 // A dialog built from a template of the resource table.
 class CDialog : public CWnd {
@@ -34,6 +36,15 @@ public:
 private:
     friend struct CDialogProc;
     BOOL CreateFromTemplate(CWnd* pParentWnd);
+    // Each backend's part of the shared run (CDialogRun.cpp).
+    DialogRun& RunState() const;
+    // Makes the window, attaches it and runs OnInitDialog; FALSE when it could not be made.
+    BOOL CreateWindowFrom(const DialogTemplate& dialog, CWnd* pParentWnd);
+    // Shows the window modally and returns once the run has ended or the window has gone.
+    void RunModalLoop();
+    void FocusFirstTabStop();
+    // Lets a modal run see that EndDialog was called.
+    void WakeModalLoop();
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;

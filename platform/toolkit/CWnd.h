@@ -10,6 +10,7 @@
 class CDataExchange;
 class CMenu;
 struct CWndState;
+struct WindowLinks;
 
 // A window of the layer: a dialog or one of its controls. A control member becomes the
 // permanent wrapper of its control when attached (DDX_Control) until the window goes.
@@ -84,6 +85,10 @@ protected:
 private:
     friend struct CWndState;
     void ReleaseWindowLinks();
+    // Each backend's part of the shared Attach and Detach (CWndHandles.cpp).
+    WindowLinks& Links() const;
+    void WindowAttached();
+    void WindowDetaching();
 
     std::unique_ptr<CWndState> m_pState;
     // Exchanges running on this window; control notifications wait for none.

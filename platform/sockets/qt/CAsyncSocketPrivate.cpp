@@ -19,7 +19,6 @@ namespace calls = lanvista::sockets;
 namespace {
 
 // Sockets whose notifications arrived while a hold was active.
-int g_holdDepth = 0;
 std::vector<QPointer<CAsyncSocketPrivate>>& HeldSockets()
 {
     static std::vector<QPointer<CAsyncSocketPrivate>> held;
@@ -73,19 +72,15 @@ void lanvista::sockets::ResetDatagramDrainBudgetForTesting()
 // ---------------------------------------------------------------------------------------
 // CAsyncSocketPrivate: notifier bookkeeping
 
-CAsyncSocketPrivate::CAsyncSocketPrivate(CAsyncSocket* owner) : q(owner) {}
-
 CAsyncSocketPrivate::~CAsyncSocketPrivate()
 {
     Detach();
 }
 
-void CAsyncSocketPrivate::Attach(int socketType, Phase initialPhase)
+void CAsyncSocketPrivate::AttachNotifications()
 {
-    type = socketType;
-    phase = initialPhase;
-    events = 0;
-    readArmed = writeArmed = oobArmed = readClosed = false;
+    // The notifiers come with the first Update that wants one.
+    readArmed = writeArmed = oobArmed = false;
     for (bool& h : held)
         h = false;
 }
@@ -214,15 +209,8 @@ void CAsyncSocketPrivate::Hold(Channel channel)
     Update();
 }
 
-void CAsyncSocketPrivate::BeginHold()
+void CAsyncSocketPrivate::ReleaseHeld()
 {
-    ++g_holdDepth;
-}
-
-void CAsyncSocketPrivate::EndHold()
-{
-    if (g_holdDepth == 0 || --g_holdDepth > 0)
-        return;
     // Re-enabling the notifiers lets the event loop deliver what is still pending, after the
     // caller has gone on; nothing is delivered from here.
     std::vector<QPointer<CAsyncSocketPrivate>> held;
@@ -234,11 +222,6 @@ void CAsyncSocketPrivate::EndHold()
             h = false;
         socket->Update();
     }
-}
-
-bool CAsyncSocketPrivate::HoldActive()
-{
-    return g_holdDepth > 0;
 }
 
 // Every handler call is the last thing an activation does with the socket: the handler may
@@ -267,14 +250,12 @@ void CAsyncSocketPrivate::Activated(Channel channel)
                 phase = Phase::Failed;
                 Update();
             }
-            if (events & FD_CONNECT)
-                q->OnConnect(err);
+            CallHandler(FD_CONNECT, err);
             return;
         }
         writeArmed = false;
         Update();
-        if (events & FD_WRITE)
-            q->OnSend(0);
+        CallHandler(FD_WRITE, 0);
         return;
     }
 
@@ -282,8 +263,8 @@ void CAsyncSocketPrivate::Activated(Channel channel)
     const bool urgent = calls::ReadyNow(fd, POLLPRI) != 0;
     oobArmed = false;
     Update();
-    if (urgent && (events & FD_OOB))
-        q->OnOutOfBandData(0);
+    if (urgent)
+        CallHandler(FD_OOB, 0);
 }
 
 void CAsyncSocketPrivate::DeliverRead()
@@ -310,8 +291,7 @@ void CAsyncSocketPrivate::DeliverRead()
             const unsigned startGeneration = generation;
             const unsigned startPasses = g_loopPasses;
             readArmed = false;  // again after the next ReceiveFrom, as on Windows
-            if (events & FD_READ)
-                q->OnReceive(0);
+            CallHandler(FD_READ, 0);
             // Stops when the handler closed or deleted the socket, left the datagram unread,
             // ran a nested loop, or a wait holds notifications back.
             if (!self || generation != startGeneration || !readArmed || !(events & FD_READ)
@@ -323,8 +303,7 @@ void CAsyncSocketPrivate::DeliverRead()
     if (phase == Phase::Listening) {
         readArmed = false;
         Update();
-        if (events & FD_ACCEPT)
-            q->OnAccept(0);
+        CallHandler(FD_ACCEPT, 0);
         return;
     }
 
@@ -336,8 +315,7 @@ void CAsyncSocketPrivate::DeliverRead()
     if (n > 0) {
         readArmed = false;
         Update();
-        if (events & FD_READ)
-            q->OnReceive(0);
+        CallHandler(FD_READ, 0);
         return;
     }
     if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
@@ -345,8 +323,7 @@ void CAsyncSocketPrivate::DeliverRead()
     const int error = n == 0 ? 0 : CloseError(WSAGetLastError());
     readClosed = true;
     Update();
-    if (events & FD_CLOSE)
-        q->OnClose(error);
+    CallHandler(FD_CLOSE, error);
 }
 
 CAsyncSocketPrivate::WaitResult CAsyncSocketPrivate::WaitFor(Channel channel, const std::function<void()>& pending)

@@ -62,6 +62,12 @@ public:
     unsigned generation = 0;  // changes on every close, so handlers can tell a reopened socket
 
 private:
+    /// Attach's part for this system: what a fresh socket starts its notifications with.
+    void AttachNotifications();
+    /// Calls the handler of one FD_* event when it is selected.
+    void CallHandler(long event, int error);
+    /// Hands back what the hold kept, for the event loop to deliver after the caller.
+    static void ReleaseHeld();
     void Activated(Channel channel);
     void Hold(Channel channel);
     void DeliverRead();

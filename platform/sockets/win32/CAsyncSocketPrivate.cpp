@@ -23,7 +23,6 @@ struct PostedNotification {
     WPARAM wParam;
     LPARAM lParam;
 };
-int g_holdDepth = 0;
 std::vector<PostedNotification> g_held;
 
 LRESULT CALLBACK SocketWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -84,20 +83,15 @@ constexpr std::pair<UINT, UINT> kWaitMessages[] = {
 
 }  // namespace
 
-CAsyncSocketPrivate::CAsyncSocketPrivate(CAsyncSocket* owner) : q(owner) {}
-
 CAsyncSocketPrivate::~CAsyncSocketPrivate()
 {
     *alive_ = false;
     Detach();
 }
 
-void CAsyncSocketPrivate::Attach(int socketType, Phase initialPhase)
+void CAsyncSocketPrivate::AttachNotifications()
 {
-    type = socketType;
-    phase = initialPhase;
-    events = 0;
-    readClosed = false;
+    // The socket's own message number, by which Dispatch finds it.
     if (message_ == 0) {
         message_ = TakeMessageNumber();
         g_sockets[message_] = this;
@@ -157,38 +151,14 @@ bool CAsyncSocketPrivate::Dispatch(unsigned message, std::uintptr_t wParam, std:
 // close or delete it.
 void CAsyncSocketPrivate::Deliver(long event, int error)
 {
-    switch (event) {
-    case FD_READ:
-        if (events & FD_READ)
-            q->OnReceive(error);
-        break;
-    case FD_WRITE:
-        if (events & FD_WRITE)
-            q->OnSend(error);
-        break;
-    case FD_OOB:
-        if (events & FD_OOB)
-            q->OnOutOfBandData(error);
-        break;
-    case FD_ACCEPT:
-        if (events & FD_ACCEPT)
-            q->OnAccept(error);
-        break;
-    case FD_CONNECT:
+    if (event == FD_CONNECT)
         phase = error == 0 ? Phase::Connected : Phase::Failed;
-        if (events & FD_CONNECT)
-            q->OnConnect(error);
-        break;
-    case FD_CLOSE:
+    if (event == FD_CLOSE) {
         if (readClosed)
-            break;
+            return;
         readClosed = true;
-        if (events & FD_CLOSE)
-            q->OnClose(error);
-        break;
-    default:
-        break;
     }
+    CallHandler(event, error);
 }
 
 CAsyncSocketPrivate::WaitResult CAsyncSocketPrivate::WaitFor(Channel channel, const std::function<void()>& pending)
@@ -237,24 +207,12 @@ CAsyncSocketPrivate::WaitResult CAsyncSocketPrivate::WaitFor(Channel channel, co
     return WaitResult::Ready;
 }
 
-void CAsyncSocketPrivate::BeginHold()
+void CAsyncSocketPrivate::ReleaseHeld()
 {
-    ++g_holdDepth;
-}
-
-void CAsyncSocketPrivate::EndHold()
-{
-    if (g_holdDepth == 0 || --g_holdDepth > 0)
-        return;
     // Posted again in their order, so the message loop delivers them after the caller has
     // gone on; nothing is delivered from here.
     std::vector<PostedNotification> held;
     held.swap(g_held);
     for (const PostedNotification& n : held)
         PostMessageW(SocketWindow(), n.message, n.wParam, n.lParam);
-}
-
-bool CAsyncSocketPrivate::HoldActive()
-{
-    return g_holdDepth > 0;
 }

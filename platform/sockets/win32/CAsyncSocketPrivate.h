@@ -63,6 +63,12 @@ public:
     bool readClosed = false;
 
 private:
+    /// Attach's part for this system: what a fresh socket starts its notifications with.
+    void AttachNotifications();
+    /// Calls the handler of one FD_* event when it is selected.
+    void CallHandler(long event, int error);
+    /// Hands back what the hold kept, for the event loop to deliver after the caller.
+    static void ReleaseHeld();
     void Deliver(long event, int error);
 
     unsigned message_ = 0;          // this socket's own message number while attached, else 0

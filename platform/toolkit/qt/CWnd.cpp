@@ -5,6 +5,7 @@
 #include "platform/toolkit/CWinApp.h"
 #include "platform/toolkit/private/MessageBoxWrapper.h"
 #include "platform/toolkit/private/PermanentWindows.h"
+#include "platform/toolkit/private/WindowLinks.h"
 #include "platform/toolkit/qt/ControlWindow.h"
 #include "platform/toolkit/qt/DialogWidget.h"
 #include "platform/toolkit/qt/IpAddressWidget.h"
@@ -17,14 +18,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <map>
 #include <unordered_map>
 
-struct CWndState {
-    bool ownsWindow = false;
+struct CWndState : WindowLinks {
     QMetaObject::Connection destroyedConnection;
-    // Wrappers handed out for controls that have no attached member.
-    std::map<HWND, std::unique_ptr<CWnd>> temporaries;
     // GetDlgItem's answers, kept while no control or wrapper comes or goes: every data
     // exchange looks each of its controls up.
     std::unordered_map<int, CWnd*> dlgItems;
@@ -70,58 +67,33 @@ void CWnd::ReleaseWindowLinks()
     m_pState->ownsWindow = false;
 }
 
-CWnd* CWnd::FromHandle(HWND hWnd)
+WindowLinks& CWnd::Links() const
 {
-    if (hWnd == nullptr)
-        return nullptr;
-    if (CWnd* permanent = FromHandlePermanent(hWnd))
-        return permanent;
-    CWnd* owner = DialogOwnerOf(WidgetFromHandle(hWnd));
-    if (owner == nullptr)
-        return nullptr;
-    std::unique_ptr<CWnd>& temporary = owner->m_pState->temporaries[hWnd];
-    if (!temporary)
-        temporary = std::make_unique<CWnd>();
-    // The entry may be left from a destroyed control whose address was reused.
-    temporary->m_hWnd = hWnd;
-    return temporary.get();
+    return *m_pState;
 }
 
-BOOL CWnd::Attach(HWND hWndNew)
+CWnd* DialogOwnerOfControl(HWND hWnd)
 {
-    if (m_hWnd != nullptr || hWndNew == nullptr || FromHandlePermanent(hWndNew) != nullptr)
-        return FALSE;
-    m_hWnd = hWndNew;
-    PermanentWindows()[hWndNew] = this;
+    return DialogOwnerOf(WidgetFromHandle(hWnd));
+}
+
+void CWnd::WindowAttached()
+{
     WindowLinksChanged();
     // A window that goes without DestroyWindow (its parent deleted) leaves no dangling handle.
-    m_pState->destroyedConnection = QObject::connect(WidgetFromHandle(hWndNew), &QObject::destroyed, [this] {
+    m_pState->destroyedConnection = QObject::connect(WidgetFromHandle(m_hWnd), &QObject::destroyed, [this] {
         WindowLinksChanged();
         PermanentWindows().erase(m_hWnd);
         m_hWnd = nullptr;
         m_pState->ownsWindow = false;
         m_pState->temporaries.clear();
     });
-    return TRUE;
 }
 
-HWND CWnd::Detach()
+void CWnd::WindowDetaching()
 {
-    HWND hWnd = m_hWnd;
-    if (hWnd == nullptr)
-        return nullptr;
     QObject::disconnect(m_pState->destroyedConnection);
     WindowLinksChanged();
-    if (FromHandlePermanent(hWnd) == this)
-        PermanentWindows().erase(hWnd);
-    m_hWnd = nullptr;
-    return hWnd;
-}
-
-void CWnd::SetOwnedWindow(HWND hWnd)
-{
-    Attach(hWnd);
-    m_pState->ownsWindow = true;
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const

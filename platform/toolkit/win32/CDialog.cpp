@@ -2,14 +2,11 @@
 
 #include "platform/toolkit/CWinApp.h"
 #include "platform/toolkit/ResourceTable.h"
+#include "platform/toolkit/private/DialogRun.h"
 #include "platform/toolkit/win32/DialogTemplateImage.h"
 #include "platform/toolkit/win32/LayerWindow.h"
 
-struct CDialogState {
-    bool ended = false;
-    bool focusFirstTabStop = false;
-    bool visible = false;
-};
+struct CDialogState : DialogRun {};
 
 namespace {
 
@@ -64,17 +61,19 @@ CDialog::~CDialog()
     DestroyWindow();
 }
 
-BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd)
+DialogRun& CDialog::RunState() const
 {
-    const DialogTemplate* dialog = ResourceTable::FindDialog(static_cast<int>(m_nIDTemplate));
-    if (dialog == nullptr || m_hWnd != nullptr)
-        return FALSE;
+    return *m_pDialogState;
+}
+
+BOOL CDialog::CreateWindowFrom(const DialogTemplate& dialog, CWnd* pParentWnd)
+{
     *m_pDialogState = CDialogState{};
-    m_pDialogState->visible = (dialog->style & WS_VISIBLE) != 0;
+    m_pDialogState->visible = (dialog.style & WS_VISIBLE) != 0;
     m_nModalResult = -1;
     DWORD layout = 0;
     ::GetProcessDefaultLayout(&layout);
-    const std::vector<DWORD> image = DialogTemplateImage(*dialog, false, (layout & LAYOUT_RTL) != 0);
+    const std::vector<DWORD> image = DialogTemplateImage(dialog, false, (layout & LAYOUT_RTL) != 0);
     HWND hWnd = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr),
                                              reinterpret_cast<LPCDLGTEMPLATEW>(image.data()),
                                              OwnerWindow(pParentWnd, this), &CDialogProc::Run,
@@ -82,58 +81,40 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd)
     return hWnd != nullptr ? TRUE : FALSE;
 }
 
-INT_PTR CDialog::DoModal()
+void CDialog::RunModalLoop()
 {
-    if (!CreateFromTemplate(m_pParentWnd))
-        return -1;
-    if (!m_pDialogState->ended && m_hWnd != nullptr) {
-        HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-        const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
-        if (disableOwner)
-            ::EnableWindow(owner, FALSE);
-        ::ShowWindow(m_hWnd, SW_SHOW);
-        MSG msg{};
-        while (!m_pDialogState->ended && m_hWnd != nullptr) {
-            const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-            if (got <= 0) {
-                // WM_QUIT belongs to the loop outside this one.
-                if (got == 0)
-                    ::PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            if (CWndState::WalkPreTranslate(m_hWnd, &msg))
-                continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
+    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
+    if (disableOwner)
+        ::EnableWindow(owner, FALSE);
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    MSG msg{};
+    while (!m_pDialogState->ended && m_hWnd != nullptr) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // WM_QUIT belongs to the loop outside this one.
+            if (got == 0)
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
         }
-        // The owner comes back before this window goes, so the focus returns to it.
-        if (disableOwner)
-            ::EnableWindow(owner, TRUE);
+        if (CWndState::WalkPreTranslate(m_hWnd, &msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
     }
-    DestroyWindow();
-    return m_nModalResult;
+    // The owner comes back before this window goes, so the focus returns to it.
+    if (disableOwner)
+        ::EnableWindow(owner, TRUE);
 }
 
-BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
-{
-    m_nIDTemplate = nIDTemplate;
-    m_pParentWnd = pParentWnd;
-    if (!CreateFromTemplate(pParentWnd))
-        return FALSE;
-    if (m_pDialogState->visible && !m_pDialogState->ended && m_hWnd != nullptr)
-        ::ShowWindow(m_hWnd, SW_SHOW);
-    return TRUE;
-}
+// The dialog manager gave it as WM_INITDIALOG returned TRUE.
+void CDialog::FocusFirstTabStop() {}
 
-void CDialog::EndDialog(int nResult)
+void CDialog::WakeModalLoop()
 {
-    m_nModalResult = nResult;
-    m_pDialogState->ended = true;
-    if (m_hWnd) {
-        ::ShowWindow(m_hWnd, SW_HIDE);
-        // Wakes the modal loop, which checks for the end after each message.
+    // The modal loop checks for the end after each message.
+    if (m_hWnd)
         ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
-    }
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)

@@ -107,51 +107,23 @@ void CWnd::ReleaseWindowLinks()
     m_pState->ownsWindow = false;
 }
 
-CWnd* CWnd::FromHandle(HWND hWnd)
+WindowLinks& CWnd::Links() const
 {
-    if (hWnd == nullptr)
-        return nullptr;
-    if (CWnd* permanent = FromHandlePermanent(hWnd))
-        return permanent;
+    return *m_pState;
+}
+
+CWnd* DialogOwnerOfControl(HWND hWnd)
+{
     HWND dialog = ParentOf(hWnd);
     while (dialog != nullptr && !IsLayerDialog(dialog))
         dialog = ParentOf(dialog);
-    CWnd* owner = FromHandlePermanent(dialog);
-    if (owner == nullptr)
-        return nullptr;
-    std::unique_ptr<CWnd>& temporary = owner->m_pState->temporaries[hWnd];
-    if (!temporary)
-        temporary = std::make_unique<CWnd>();
-    // The entry may be left from a destroyed control whose handle was reused.
-    temporary->m_hWnd = hWnd;
-    return temporary.get();
+    return CWnd::FromHandlePermanent(dialog);
 }
 
-BOOL CWnd::Attach(HWND hWndNew)
-{
-    if (m_hWnd != nullptr || hWndNew == nullptr || FromHandlePermanent(hWndNew) != nullptr)
-        return FALSE;
-    m_hWnd = hWndNew;
-    PermanentWindows()[hWndNew] = this;
-    return TRUE;
-}
+// Nothing more to tie: the subclassed procedure detaches the object as its window goes.
+void CWnd::WindowAttached() {}
 
-HWND CWnd::Detach()
-{
-    HWND hWnd = m_hWnd;
-    if (hWnd == nullptr)
-        return nullptr;
-    if (FromHandlePermanent(hWnd) == this)
-        PermanentWindows().erase(hWnd);
-    m_hWnd = nullptr;
-    return hWnd;
-}
-
-void CWnd::SetOwnedWindow(HWND hWnd)
-{
-    Attach(hWnd);
-    m_pState->ownsWindow = true;
-}
+void CWnd::WindowDetaching() {}
 
 CWnd* CWnd::GetDlgItem(int nID) const
 {

@@ -4,18 +4,15 @@
 // while its default handling stays the dialog manager's.
 
 #include "platform/toolkit/CWnd.h"
+#include "platform/toolkit/private/WindowLinks.h"
 
-#include <map>
 #include <memory>
 
 class CMenu;
 
-struct CWndState {
-    bool ownsWindow = false;
+struct CWndState : WindowLinks {
     // The window procedure the layer replaced; nullptr while the window is not subclassed.
     WNDPROC previousProc = nullptr;
-    // Wrappers handed out for controls that have no attached member.
-    std::map<HWND, std::unique_ptr<CWnd>> temporaries;
     std::unique_ptr<CMenu> systemMenu;
 
     // Attaches wnd to hWnd as the window it owns and routes the window's messages through
