@@ -387,6 +387,49 @@ private:
     std::vector<QueuedSave> m_saves;
 };
 
+// One search of the whole segment: the planned devices, and the others whose addresses a
+// plan must not take. Nothing when it could not be made.
+std::optional<FoundDevices> SearchSegment(DeviceLink& link, double timeoutSeconds, std::ostream& err)
+{
+    FoundDevices heard;
+    if (!SearchRounds(link, std::nullopt, timeoutSeconds)
+             .Run(heard, [](const FoundDevices&) { return false; }, [](const FoundDevice&) {}, err))
+        return std::nullopt;
+    return heard;
+}
+
+// A run that went to the end: every device as planned, a change record that could not be
+// written, or a device that did not take its plan.
+int ExitCodeOf(const std::vector<PlanStep>& steps, const ChangeRecord& record)
+{
+    const bool asPlanned = std::all_of(steps.begin(), steps.end(), [](const PlanStep& step) {
+        return step.outcome == Outcome::Unchanged || step.outcome == Outcome::Changed;
+    });
+    if (record.Failed() && asPlanned)
+        return kExitOutput;
+    return asPlanned ? kExitSuccess : kExitDevice;
+}
+
+// The saves in their order, the check of what the devices then report, the record and the
+// report.
+int WritePlan(PlanRun& run, const ApplyCommand& command, const ChangeRecord& record, std::ostream& out,
+              std::ostream& err)
+{
+    const std::size_t written = run.Save();
+    const bool stopped = StopRequested();
+    if (stopped)
+        run.MarkUnwritten();
+    else if (written > 0 && !run.Check(written))
+        return kExitNetwork;
+    run.RecordResults();
+    WriteApplyReport(out, run.Steps(), command.json);
+    if (stopped) {
+        err << "lanvista-cli: stopped; the report above says which devices were written\n";
+        return kExitStopped;
+    }
+    return ExitCodeOf(run.Steps(), record);
+}
+
 } // namespace
 
 int RunApply(const ApplyCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
@@ -405,37 +448,17 @@ int RunApply(const ApplyCommand& command, const std::vector<int>& interfaces, co
     DeviceLink link(network, interfaces, command.verbose ? &err : nullptr);
     if (const auto failure = link.Open(err, command.waitPortSeconds))
         return *failure;
-    // One search of the whole segment: the planned devices, and the others whose addresses a
-    // plan must not take.
-    FoundDevices heard;
-    if (!SearchRounds(link, std::nullopt, command.timeoutSeconds)
-             .Run(heard, [](const FoundDevices&) { return false; }, [](const FoundDevice&) {}, err))
+    std::optional<FoundDevices> heard = SearchSegment(link, command.timeoutSeconds, err);
+    if (!heard)
         return kExitNetwork;
 
     PlanRun run(command, plan, link, record, err);
-    if (const std::vector<std::string> problems = run.Judge(std::move(heard)); !problems.empty())
+    if (const std::vector<std::string> problems = run.Judge(std::move(*heard)); !problems.empty())
         return RefusePlan(problems, !command.force, err);
     if (command.dryRun) {
         run.MarkWouldChange();
         WriteApplyReport(out, run.Steps(), command.json);
         return kExitSuccess;
     }
-    const std::size_t written = run.Save();
-    const bool stopped = StopRequested();
-    if (stopped)
-        run.MarkUnwritten();
-    else if (written > 0 && !run.Check(written))
-        return kExitNetwork;
-    run.RecordResults();
-    WriteApplyReport(out, run.Steps(), command.json);
-    if (stopped) {
-        err << "lanvista-cli: stopped; the report above says which devices were written\n";
-        return kExitStopped;
-    }
-    const bool asPlanned = std::all_of(run.Steps().begin(), run.Steps().end(), [](const PlanStep& step) {
-        return step.outcome == Outcome::Unchanged || step.outcome == Outcome::Changed;
-    });
-    if (record.Failed() && asPlanned)
-        return kExitOutput;
-    return asPlanned ? kExitSuccess : kExitDevice;
+    return WritePlan(run, command, record, out, err);
 }

@@ -212,7 +212,7 @@ std::optional<DeviceReply> DeviceLink::NextReply(std::chrono::steady_clock::time
             arrival.destination.s_addr = htonl(datagram->destination);
             arrival.interfaceIndex = static_cast<unsigned>(datagram->interfaceIndex);
             reply.device = FoundDevice{std::move(*accepted.record), datagram->from, datagram->fromPort,
-                                       m_udp.InterfaceName(datagram->interfaceIndex), arrival};
+                                       m_udp.InterfaceName(datagram->interfaceIndex), arrival, {}};
         }
         return reply;
     }

@@ -172,18 +172,23 @@ private:
     FoundDevices m_others;
 };
 
+// The rules that the command line alone breaks, before anything is sent; none when forced.
+std::vector<std::string> CommandLineProblems(const SetCommand& command)
+{
+    if (command.force)
+        return {};
+    const PlannedSettings known{command.ip, command.mask, command.gateway, command.dhcp.value_or(false),
+                                command.ip.has_value(), command.mask.has_value(), command.gateway.has_value()};
+    return BrokenRules(known);
+}
+
 } // namespace
 
 int RunSet(const SetCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
            std::ostream& err)
 {
-    // Rules that the command line alone breaks, before anything is sent.
-    if (!command.force) {
-        const PlannedSettings known{command.ip,  command.mask,      command.gateway,        command.dhcp.value_or(false),
-                                    command.ip.has_value(), command.mask.has_value(), command.gateway.has_value()};
-        if (const auto broken = BrokenRules(known); !broken.empty())
-            return Refuse(broken, err);
-    }
+    if (const auto broken = CommandLineProblems(command); !broken.empty())
+        return Refuse(broken, err);
     ChangeRecord record;
     if (command.reportPath && !record.Open(*command.reportPath, err))
         return kExitUsage;

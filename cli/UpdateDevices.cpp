@@ -389,66 +389,71 @@ void WriteReport(std::ostream& out, const std::vector<Target>& targets, bool jso
     }
 }
 
-} // namespace
-
-int RunUpdate(const UpdateCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
-              bool showProgress, std::ostream& out, std::ostream& err)
+// An image whose file name holds no version: allowed, with a note, into one device or when
+// forced; false, with the refusal written, into more.
+bool MayGoUnversioned(const UpdateCommand& command, std::ostream& err)
 {
-    std::optional<FirmwareImage> image = LoadImage(command.imagePath, err);
-    if (!image)
-        return kExitImage;
-    const std::optional<std::string> imageVersion = VersionFromImageName(command.imagePath);
-    if (!imageVersion) {
-        // Unchecked into a whole fleet is one slip of a file name away from a plant of wrong
-        // firmware: only a user who says so gets it.
-        const bool many = command.all || command.addresses.size() + command.macs.size() > 1;
-        if (many && !command.force) {
-            err << "lanvista-cli: the image's file name holds no version (as in Brimnet_v3.08.bin), so the devices' "
-                   "versions could be neither checked nor confirmed; for more than one device that is refused "
-                   "(--force downloads it unchecked); nothing was sent\n";
-            return kExitUsage;
-        }
-        err << "lanvista-cli: note: the image's file name holds no version (as in Brimnet_v3.08.bin), so the "
-               "devices' versions are neither checked nor confirmed\n";
+    // Unchecked into a whole fleet is one slip of a file name away from a plant of wrong
+    // firmware: only a user who says so gets it.
+    const bool many = command.all || command.addresses.size() + command.macs.size() > 1;
+    if (many && !command.force) {
+        err << "lanvista-cli: the image's file name holds no version (as in Brimnet_v3.08.bin), so the devices' "
+               "versions could be neither checked nor confirmed; for more than one device that is refused "
+               "(--force downloads it unchecked); nothing was sent\n";
+        return false;
     }
-    ChangeRecord record;
-    if (command.reportPath && !record.Open(*command.reportPath, err))
-        return kExitUsage;
+    err << "lanvista-cli: note: the image's file name holds no version (as in Brimnet_v3.08.bin), so the "
+           "devices' versions are neither checked nor confirmed\n";
+    return true;
+}
 
-    DeviceLink link(network, interfaces, command.verbose ? &err : nullptr);
-    const double searchSeconds = std::min(command.timeoutSeconds, kLongestSearchSeconds);
-    // The whole search of every device, not just until the ones named have answered: only the
-    // others at a device's address show whether a download by address can reach it alone.
+// What the first search heard.
+struct FirstSearch {
     FoundDevices heard;
+    bool failed = false;          // no search could be made
+    std::optional<int> exitCode;  // the command ends here with it
+};
+
+// The whole search of every device, not just until the ones named have answered: only the
+// others at a device's address show whether a download by address can reach it alone.
+FirstSearch SearchEveryDevice(DeviceLink& link, const UpdateCommand& command, double searchSeconds,
+                              std::ostream& err)
+{
+    FirstSearch search;
     std::ostringstream searchFailure;
     std::optional<int> failure = link.Open(searchFailure, command.waitPortSeconds);
     if (!failure && !SearchRounds(link, std::nullopt, searchSeconds)
-                         .Run(heard, [](const FoundDevices&) { return false; }, [](const FoundDevice&) {}, searchFailure))
+                         .Run(search.heard, [](const FoundDevices&) { return false; }, [](const FoundDevice&) {},
+                              searchFailure))
         failure = kExitNetwork;
+    search.failed = failure.has_value();
     if (failure && StopRequested()) {
         err << "lanvista-cli: stopped before anything was sent\n";
-        return kExitStopped;
-    }
-    if (failure) {
+        search.exitCode = kExitStopped;
+    } else if (failure) {
         // Devices given by address can be updated without the search (its port may be held by
         // an open Lanvista window); the others are known by a search alone.
         err << searchFailure.str();
         if (command.all || !command.macs.empty())
-            return *failure;
-        err << "lanvista-cli: note: with no search the devices' versions are neither checked nor confirmed\n";
+            search.exitCode = *failure;
+        else
+            err << "lanvista-cli: note: with no search the devices' versions are neither checked nor confirmed\n";
     }
+    return search;
+}
 
-    // A device the stop kept the search from hearing is not absent.
-    const bool stoppedInSearch = StopRequested();
-    std::vector<Target> targets = TargetsOf(command, heard, searchSeconds);
-    if (targets.empty() && !stoppedInSearch)
-        err << "lanvista-cli: no device answered the search within " << searchSeconds << " s; nothing was updated\n";
+// The targets that go on to their download: past the version rules and routed, each with the
+// reason its line carries when its version goes unchecked.
+std::vector<Target*> ReadyToDownload(std::vector<Target>& targets, const FirstSearch& search,
+                                     const std::optional<std::string>& imageVersion, const UpdateCommand& command,
+                                     const std::vector<int>& interfaces, std::ostream& err)
+{
     std::vector<Target*> pending;
     for (Target& target : targets) {
         if (imageVersion && target.result == Result::Pending)
             CheckVersion(target, *imageVersion, command);
         if (target.result == Result::Pending)
-            Route(target, heard, interfaces);
+            Route(target, search.heard, interfaces);
         if (target.result != Result::Pending)
             continue;
         pending.push_back(&target);
@@ -456,29 +461,37 @@ int RunUpdate(const UpdateCommand& command, const std::vector<int>& interfaces, 
             err << "lanvista-cli: " << DottedAddress(*target.address) << ": the download leaves through "
                 << PrintableText(target.adapterName) << '\n';
         if (!target.found)
-            target.reason = failure ? "no search could be made: its version was neither checked nor confirmed"
-                                    : "did not answer the search: its version was neither checked nor confirmed";
+            target.reason = search.failed ? "no search could be made: its version was neither checked nor confirmed"
+                                          : "did not answer the search: its version was neither checked nor confirmed";
         else if (!imageVersion)
             target.reason = "not confirmed: the image's file name holds no version";
     }
+    return pending;
+}
 
-    if (command.dryRun) {
-        for (Target* target : pending) {
-            target->result = Result::WouldUpdate;
-            target->after = imageVersion;
-        }
-        pending.clear();
-    } else if (pending.size() == 1 && targets.size() == 1 && !StopRequested()) {
-        // One device alone keeps stderr to itself, progress bar included.
-        std::ostringstream messages;
-        TeeStream both(err, messages);
-        const DownloadEnd end = DownloadImage(std::move(*image), *pending.front()->address, network.downloadPort,
-                                              OptionsFor(*pending.front(), command, showProgress), both);
-        Downloaded(*pending.front(), end, messages.str(), imageVersion, record);
-    } else {
-        DownloadAll(pending, *image, network, command, imageVersion, record, err);
+void MarkWouldUpdate(const std::vector<Target*>& pending, const std::optional<std::string>& imageVersion)
+{
+    for (Target* target : pending) {
+        target->result = Result::WouldUpdate;
+        target->after = imageVersion;
     }
+}
 
+// One device alone keeps stderr to itself, progress bar included.
+void DownloadAlone(Target& target, FirmwareImage image, unsigned port, const DownloadOptions& options,
+                   const std::optional<std::string>& imageVersion, ChangeRecord& record, std::ostream& err)
+{
+    std::ostringstream messages;
+    TeeStream both(err, messages);
+    const DownloadEnd end = DownloadImage(std::move(image), *target.address, port, options, both);
+    Downloaded(target, end, messages.str(), imageVersion, record);
+}
+
+// A device whose download reported success is updated once a search hears it run the image's
+// version; without a version to hear, or a device that was never heard, its word is taken.
+void ConfirmDownloaded(DeviceLink& link, const std::vector<Target*>& pending,
+                       const std::optional<std::string>& imageVersion, double timeoutSeconds, std::ostream& err)
+{
     std::vector<Target*> toConfirm;
     for (Target* target : pending) {
         if (target->result != Result::Downloaded)
@@ -489,19 +502,38 @@ int RunUpdate(const UpdateCommand& command, const std::vector<int>& interfaces, 
             target->result = Result::Updated;
     }
     if (!toConfirm.empty())
-        Confirm(link, toConfirm, *imageVersion, command.timeoutSeconds, err);
+        Confirm(link, toConfirm, *imageVersion, timeoutSeconds, err);
+}
 
-    const bool stopped = StopRequested();
-    if (stopped) {
-        // What a stop kept from its download (or from being found) says so.
-        for (Target& target : targets) {
-            if (target.result == Result::Pending || (stoppedInSearch && target.result == Result::Absent)) {
-                target.result = Result::NotUpdated;
-                target.exitCode = kExitSuccess;
-                target.reason = "stopped before its download";
-            }
+// What a stop kept from its download (or from being found) says so.
+void MarkStopped(std::vector<Target>& targets, bool stoppedInSearch)
+{
+    for (Target& target : targets) {
+        if (target.result == Result::Pending || (stoppedInSearch && target.result == Result::Absent)) {
+            target.result = Result::NotUpdated;
+            target.exitCode = kExitSuccess;
+            target.reason = "stopped before its download";
         }
     }
+}
+
+// The first target that failed, was refused or is absent gives its exit code.
+int ExitCodeOf(const std::vector<Target>& targets, const ChangeRecord& record)
+{
+    for (const Target& target : targets)
+        if (target.result == Result::Failed || target.result == Result::Refused || target.result == Result::Absent)
+            return target.exitCode;
+    return record.Failed() ? kExitOutput : kExitSuccess;
+}
+
+// The run's end: what a stop left says so, each target's result goes into the record and the
+// report; the exit code.
+int Conclude(std::vector<Target>& targets, bool stoppedInSearch, const UpdateCommand& command, ChangeRecord& record,
+             std::ostream& out, std::ostream& err)
+{
+    const bool stopped = StopRequested();
+    if (stopped)
+        MarkStopped(targets, stoppedInSearch);
     // A dry run changes nothing, so it keeps no record, as apply's does.
     for (const Target& target : targets)
         if (!target.recorded && !command.dryRun)
@@ -511,8 +543,42 @@ int RunUpdate(const UpdateCommand& command, const std::vector<int>& interfaces, 
         err << "lanvista-cli: stopped; the report above says which devices were updated\n";
         return kExitStopped;
     }
-    for (const Target& target : targets)
-        if (target.result == Result::Failed || target.result == Result::Refused || target.result == Result::Absent)
-            return target.exitCode;
-    return record.Failed() ? kExitOutput : kExitSuccess;
+    return ExitCodeOf(targets, record);
+}
+
+} // namespace
+
+int RunUpdate(const UpdateCommand& command, const std::vector<int>& interfaces, const CliNetwork& network,
+              bool showProgress, std::ostream& out, std::ostream& err)
+{
+    std::optional<FirmwareImage> image = LoadImage(command.imagePath, err);
+    if (!image)
+        return kExitImage;
+    const std::optional<std::string> imageVersion = VersionFromImageName(command.imagePath);
+    if (!imageVersion && !MayGoUnversioned(command, err))
+        return kExitUsage;
+    ChangeRecord record;
+    if (command.reportPath && !record.Open(*command.reportPath, err))
+        return kExitUsage;
+
+    DeviceLink link(network, interfaces, command.verbose ? &err : nullptr);
+    const double searchSeconds = std::min(command.timeoutSeconds, kLongestSearchSeconds);
+    const FirstSearch search = SearchEveryDevice(link, command, searchSeconds, err);
+    if (search.exitCode)
+        return *search.exitCode;
+    // A device the stop kept the search from hearing is not absent.
+    const bool stoppedInSearch = StopRequested();
+    std::vector<Target> targets = TargetsOf(command, search.heard, searchSeconds);
+    if (targets.empty() && !stoppedInSearch)
+        err << "lanvista-cli: no device answered the search within " << searchSeconds << " s; nothing was updated\n";
+    const std::vector<Target*> pending = ReadyToDownload(targets, search, imageVersion, command, interfaces, err);
+    if (command.dryRun)
+        MarkWouldUpdate(pending, imageVersion);
+    else if (pending.size() == 1 && targets.size() == 1 && !StopRequested())
+        DownloadAlone(*pending.front(), std::move(*image), network.downloadPort,
+                      OptionsFor(*pending.front(), command, showProgress), imageVersion, record, err);
+    else
+        DownloadAll(pending, *image, network, command, imageVersion, record, err);
+    ConfirmDownloaded(link, pending, imageVersion, command.timeoutSeconds, err);
+    return Conclude(targets, stoppedInSearch, command, record, out, err);
 }
