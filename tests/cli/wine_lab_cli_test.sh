@@ -2,13 +2,13 @@
 # lanvista-cli.exe under Wine in the lab's PC namespace, against devsim (a Linux program)
 # across the lab's namespaces, with its built-in ports and a real limited broadcast: list
 # --json finds the devices behind both adapters, set changes a device and a list reads it
-# back, update gets each device's verdict. lab/wine-in-lab.sh runs it in one prefix, with its
+# back, update gets each device's verdict. scripts/wine.sh in-lab runs it in one prefix, with its
 # wineserver in this namespace, once it has checked that Wine sees the lab's adapters only.
 #   wine_lab_cli_test.sh LANVISTA_CLI.exe
-#   (run by lab/lab.sh --wan --second N --run lab/wine-in-lab.sh --script LIST_ADAPTERS.exe)
+#   (run by lab/lab.sh --wan --second N --run scripts/wine.sh in-lab --script LIST_ADAPTERS.exe)
 set -uo pipefail
 cli=$1
-[[ -n ${WINEPREFIX:-} && -n ${WINELOADER:-} ]] || { echo "wine_lab_cli_test: not run by wine-in-lab.sh --script" >&2; exit 1; }
+[[ -n ${WINEPREFIX:-} && -n ${WINELOADER:-} ]] || { echo "wine_lab_cli_test: not run by wine.sh in-lab --script" >&2; exit 1; }
 # Windows line ends are taken off what the tool prints.
 run_tool() { "$WINELOADER" "$cli" "$@" | tr -d '\r'; }
 . "$(dirname "$0")/../lab/cli_test_harness.sh"
