@@ -150,8 +150,9 @@ fi
 [[ -x $devsim ]] || die "no simulator at $devsim (build it, or pass --devsim)"
 command -v ip >/dev/null || skip "iproute2's ip command is not installed"
 
-# Backends: named namespaces as root, or bind-mounted namespace files inside a user
-# namespace of our own. A namespace is referred to by the name the lab gave it.
+# Backends: named namespaces as root, or namespaces kept in files inside a user namespace of
+# our own (scripts/netns.sh either way). A namespace is referred to by the name the lab gave it.
+netns=$repo/scripts/netns.sh
 mode=""
 workdir=""
 namespaces=()  # only what this run created, in creation order
@@ -162,23 +163,14 @@ ns_ref() {
 }
 
 ns_create() {
-  if [[ $mode == netns ]]; then
-    ip netns add "$1" || return 1
-  else
-    : >"$workdir/$1"
-    unshare --net="$workdir/$1" true || { rm -f -- "$workdir/$1"; return 1; }
-  fi
+  "$netns" add "$(ns_ref "$1")" || return 1
   namespaces+=("$1")
 }
 
 ns_do() {
   local ns=$1
   shift
-  if [[ $mode == netns ]]; then
-    ip netns exec "$ns" "$@"
-  else
-    nsenter --net="$workdir/$ns" -- "$@"
-  fi
+  "$netns" exec "$(ns_ref "$ns")" "$@"
 }
 
 # Starts a process in a namespace, in the background, and records its pid. The wrapper
@@ -186,11 +178,7 @@ ns_do() {
 ns_spawn() {
   local ns=$1
   shift
-  if [[ $mode == netns ]]; then
-    ip netns exec "$ns" "$@" <&0 &
-  else
-    nsenter --net="$workdir/$ns" -- "$@" <&0 &
-  fi
+  "$netns" exec "$(ns_ref "$ns")" "$@" <&0 &
   started+=("$!")
 }
 
@@ -239,20 +227,13 @@ stop_pids() {
 
 # shellcheck disable=SC2317  # reached through the EXIT trap
 cleanup() {
-  local status=$? i ns leftovers
+  local status=$? i
   trap - EXIT INT TERM HUP
   set +e
   stop_pids "${started[@]}"
   for ((i = ${#namespaces[@]} - 1; i >= 0; i--)); do
-    ns=${namespaces[i]}
-    if [[ $mode == netns ]]; then
-      # Whatever still runs inside is there because of this run: the namespace is ours.
-      mapfile -t leftovers < <(ip netns pids "$ns" 2>/dev/null)
-      [[ ${#leftovers[@]} -eq 0 ]] || kill -KILL "${leftovers[@]}" 2>/dev/null
-      ip netns del "$ns" || echo "lab: could not delete network namespace $ns" >&2
-    else
-      umount "$workdir/$ns" || echo "lab: could not release namespace $ns" >&2
-    fi
+    # Whatever still runs inside is there because of this run: the namespace is ours.
+    "$netns" end "$(ns_ref "${namespaces[i]}")"
   done
   [[ -z $workdir ]] || rm -rf -- "$workdir"
   exit "$status"

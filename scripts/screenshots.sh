@@ -5,11 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 [ -x "$build/lanvista" ] || { echo "Build first: $build/lanvista is missing." >&2; exit 1; }
-for tool in xvfb-run xdotool import; do
+for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "Needs $tool (packages xvfb, xdotool, imagemagick)." >&2; exit 1; }
 done
 
-xvfb-run -a -s "-screen 0 1024x640x24" bash -s "$build" <<'SHOTS'
+scripts/virtual-display.sh run --screen 1024x640x24 bash -s "$build" <<'SHOTS'
 set -euo pipefail
 build=$1
 "$build/lanvista" &

@@ -27,10 +27,10 @@ scripts=$(dirname "$(readlink -f "$0")")/../../scripts
 . "$scripts/wine-env.sh"
 temp=$(mktemp -d)
 export WINEPREFIX=$temp/prefix HOME=$temp/prefix.home
-trap '"$scripts/wine-prefix-end.sh" "$WINEPREFIX"; rm -rf -- "$temp"' EXIT
+trap '"$scripts/wine.sh" end "$WINEPREFIX"; rm -rf -- "$temp"' EXIT
 # Its own network namespace: the started program can reach no network but a loopback.
-"$scripts/wine-prefix.sh" "$WINEPREFIX" --display --own-network || exit 1
-wine=("$scripts/in-prefix-network.sh" "$WINEPREFIX" "$WINELOADER")
+"$scripts/wine.sh" prefix "$WINEPREFIX" --display --own-network || exit 1
+wine=("$scripts/wine.sh" in-network "$WINEPREFIX" "$WINELOADER")
 DISPLAY=:$(tr -d '\n' <"$WINEPREFIX.display")
 export DISPLAY
 # The stand-in is a program of the prefix's own, not Wine's built-in netsh.

@@ -1,5 +1,5 @@
 // Prints the adapters a Windows program sees that are up and not loopback, one
-// "NAME=ADDRESS" per IPv4 address (the friendly name in UTF-8): what lab/wine-in-lab.sh
+// "NAME=ADDRESS" per IPv4 address (the friendly name in UTF-8): what scripts/wine.sh in-lab
 // compares with the lab's own adapters before a networked Windows test may run.
 #include "platform/sockets/WinSock.h"
 

@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         if (Env("LANVISTA_LAB_ADAPTERS").empty())
-            GTEST_SKIP() << "runs inside lab/lab.sh, through lab/wine-in-lab.sh, only";
+            GTEST_SKIP() << "runs inside lab/lab.sh, through scripts/wine.sh in-lab, only";
         const unsigned count = static_cast<unsigned>(std::atoi(Env("LANVISTA_LAB_DEVICES").c_str()));
         ASSERT_GE(count, 2u) << "the lab plays too few devices";
         const DWORD first = Address(Env("LANVISTA_LAB_FIRST_IP"));
