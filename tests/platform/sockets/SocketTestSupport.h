@@ -5,7 +5,7 @@
 // and a fixture that fails on Qt's notifier warnings where the layer runs on Qt.
 
 #include "SocketCallsTestSupport.h"
-#include "SocketTestLoop.h"
+#include "tests/platform/SocketTestLoop.h"
 
 #include "platform/sockets/CAsyncSocket.h"
 
