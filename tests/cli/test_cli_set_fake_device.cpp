@@ -4,7 +4,7 @@
 #include "cli/ExitCode.h"
 #include "link/Datagram.h"
 #include "tests/cli/CliRun.h"
-#include "tests/cli/FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "cli/ExitCode.h"
 #include "tests/cli/CliRun.h"
 #include "tests/cli/DevsimNetwork.h"
-#include "tests/cli/ImageFolder.h"
+#include "tests/support/ImageFolder.h"
 #include "tests/devsim/DevsimProcess.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/process/StopSignal.h"
 #include "tests/cli/CliRun.h"
 #include "tests/cli/DevsimNetwork.h"
-#include "tests/cli/ImageFolder.h"
+#include "tests/support/ImageFolder.h"
 #include "tests/devsim/DevsimProcess.h"
 
 #include <nlohmann/json.hpp>

@@ -3,8 +3,8 @@
 
 #include "cli/ExitCode.h"
 #include "tests/cli/CliRun.h"
-#include "tests/cli/ImageFolder.h"
-#include "tests/cli/TcpDevices.h"
+#include "tests/support/ImageFolder.h"
+#include "tests/support/devices/TcpDevices.h"
 #include "update/FirmwareDownload.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <QWidget>
 #endif
 
-#include "UdpPeer.h"
+#include "tests/support/devices/UdpPeer.h"
 #include "platform/toolkit/CWinApp.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/Wait.h"

@@ -1,4 +1,4 @@
-#include "tests/cli/ImageFolder.h"
+#include "tests/support/ImageFolder.h"
 
 #include "cli/InputText.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "DialogFixture.h"
-#include "UdpPeer.h"
+#include "tests/support/devices/UdpPeer.h"
 #include "link/Datagram.h"
 #include "ui/CUdpAsySk.h"
 #include "tests/support/InjectedSocketFault.h"

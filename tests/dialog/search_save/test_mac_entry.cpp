@@ -7,7 +7,7 @@
 #include <string>
 
 #include "DialogFixture.h"
-#include "UdpPeer.h"
+#include "tests/support/devices/UdpPeer.h"
 #include "link/Datagram.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DialogFixture.h"
-#include "UdpPeer.h"
+#include "tests/support/devices/UdpPeer.h"
 #include "link/Datagram.h"
 #include "platform/sockets/DatagramDrainBudget.h"
 #include "tests/support/PaintWitness.h"

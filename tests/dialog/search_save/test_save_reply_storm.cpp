@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DialogFixture.h"
-#include "UdpPeer.h"
+#include "tests/support/devices/UdpPeer.h"
 #include "link/Datagram.h"
 #include "platform/toolkit/MessageBox.h"
 #include "tests/support/Wait.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DialogFixture.h"
-#include "UdpPeer.h"
+#include "tests/support/devices/UdpPeer.h"
 #include "ui/CUdpAsySk.h"
 #include "link/Datagram.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -1,4 +1,4 @@
-#include "tests/cli/FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 
 #include "link/Datagram.h"
 #include "platform/sockets/SocketCalls.h"

@@ -1,4 +1,4 @@
-#include "FaultyDevice.h"
+#include "tests/support/devices/FaultyDevice.h"
 
 #include "link/Crc.h"
 #include "update/DownloadHeader.h"

@@ -1,4 +1,4 @@
-#include "tests/devsim/LoopbackTcp.h"
+#include "tests/support/devices/LoopbackTcp.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

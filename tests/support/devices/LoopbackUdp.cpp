@@ -1,4 +1,4 @@
-#include "tests/devsim/LoopbackUdp.h"
+#include "tests/support/devices/LoopbackUdp.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

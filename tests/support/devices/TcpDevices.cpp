@@ -1,4 +1,4 @@
-#include "tests/cli/TcpDevices.h"
+#include "tests/support/devices/TcpDevices.h"
 
 #include "platform/sockets/ReadyBefore.h"
 #include "platform/sockets/SocketCalls.h"

@@ -1,4 +1,4 @@
-#include "UdpPeer.h"
+#include "tests/support/devices/UdpPeer.h"
 
 #include <gtest/gtest.h>
 
