@@ -1,6 +1,7 @@
 #pragma once
-// A folder of the test's own for firmware images, whose path holds neither part of the
-// image name rule by chance; removed with everything in it.
+// A folder of the test's own for firmware images, removed with everything in it. Its own path
+// holds neither part of the image name rule ("bin", "Brimnet_v"), so only the names a test
+// chooses decide. No Qt: the CLI's tests use it as the dialog's do.
 
 #include <cstddef>
 #include <filesystem>
@@ -13,8 +14,13 @@ public:
     ImageFolder(const ImageFolder&) = delete;
     ImageFolder& operator=(const ImageFolder&) = delete;
 
-    /// Writes an image of size bytes (every byte value, zero included) at the relative path.
-    std::string Write(const std::string& relative, std::size_t size = kImageSize) const;
+    /// Writes bytes at the relative name (sub-folders are made); returns the full path.
+    std::string Write(const std::string& name, const std::string& bytes) const;
+    /// Writes an image of size bytes (every byte value, zero included) at the relative name;
+    /// returns the full path.
+    std::string WriteImage(const std::string& name, std::size_t size = kImageSize) const;
+    /// The full path of name, in UTF-8 with the system's separators.
+    std::string Path(const std::string& name) const;
     const std::filesystem::path& root() const { return m_root; }
 
     static constexpr std::size_t kImageSize = 200000;

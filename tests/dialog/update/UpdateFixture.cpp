@@ -1,65 +1,10 @@
 #include "UpdateFixture.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
-
-namespace {
-
-std::filesystem::path FromUtf8(const std::string& text)
-{
-    return std::filesystem::path(std::u8string(text.begin(), text.end())).make_preferred();
-}
-
-std::string Utf8(const std::filesystem::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-}  // namespace
-
-ImageFolder::ImageFolder()
-{
-    // A random folder name can spell "bin"; draw again, a bounded number of times.
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        m_dir = std::filesystem::temp_directory_path() / ("lanvista-images-" + std::to_string(random()));
-        const std::string path = Utf8(m_dir);
-        if (path.find("bin") == std::string::npos && path.find("Brimnet_v") == std::string::npos &&
-            std::filesystem::create_directory(m_dir))
-            break;
-    }
-    EXPECT_TRUE(std::filesystem::is_directory(m_dir)) << Utf8(m_dir);
-    EXPECT_EQ(Utf8(m_dir).find("bin"), std::string::npos) << Utf8(m_dir);
-}
-
-ImageFolder::~ImageFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-}
-
-std::string ImageFolder::Write(const std::string& name, const std::string& bytes)
-{
-    const std::filesystem::path path = FromUtf8(Path(name));
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    EXPECT_FALSE(error) << error.message();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    EXPECT_TRUE(file.is_open()) << Utf8(path);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    EXPECT_TRUE(file.good()) << Utf8(path);
-    return Utf8(path);
-}
-
-std::string ImageFolder::Path(const std::string& name) const
-{
-    return Utf8(m_dir / FromUtf8(name));
-}
 
 NetworkSettings DownloadNetwork(std::uint16_t downloadPort, std::uint16_t udpPort)
 {
@@ -93,4 +38,19 @@ std::string FirmwareBytes(std::size_t size, std::uint32_t seed)
     for (char& b : bytes)
         b = static_cast<char>(byte(random));
     return bytes;
+}
+
+bool WaitForConnection(const FakeDevice& device, int number, int timeoutMs)
+{
+    return WaitUntil([&] { return device.connectionCount() >= number; }, timeoutMs);
+}
+
+bool WaitForBytes(const FakeDevice& device, std::size_t count, int timeoutMs)
+{
+    return WaitUntil([&] { return device.downloadReceived().size() >= count; }, timeoutMs);
+}
+
+bool WaitForPeerClose(const FakeDevice& device, int timeoutMs)
+{
+    return WaitUntil([&] { return device.peerClosed(); }, timeoutMs);
 }

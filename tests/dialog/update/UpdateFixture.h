@@ -1,30 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <cstddef>
 #include <string>
 
 #include "DialogFixture.h"
-#include "tests/support/FileDialogRecorder.h"
 #include "link/NetworkSettings.h"
-
-/// Files in a temporary folder for Browse to load, removed with it. The folder's own path
-/// carries neither of the firmware name markers, so only the names the tests choose decide.
-class ImageFolder {
-public:
-    ImageFolder();
-    ~ImageFolder();
-    ImageFolder(const ImageFolder&) = delete;
-    ImageFolder& operator=(const ImageFolder&) = delete;
-
-    /// Writes bytes to name (sub-folders are made) and returns the full path.
-    std::string Write(const std::string& name, const std::string& bytes);
-    /// The full path of name, in UTF-8 with the system's separators.
-    std::string Path(const std::string& name) const;
-
-private:
-    std::filesystem::path m_dir;
-};
+#include "tests/support/FileDialogRecorder.h"
+#include "tests/support/ImageFolder.h"
+#include "tests/support/devices/FakeDevice.h"
 
 /// Loopback settings whose download port is downloadPort; udpPort is where a search goes.
 NetworkSettings DownloadNetwork(std::uint16_t downloadPort, std::uint16_t udpPort = 0);
@@ -40,3 +24,13 @@ std::string LoadedImage(const CConfigDlg& dlg);
 
 /// size bytes that look like a firmware image: any value, zero bytes included.
 std::string FirmwareBytes(std::size_t size, std::uint32_t seed);
+
+/// Waits, while the dialog runs, for the device's download connection with this 1-based
+/// number to be accepted.
+bool WaitForConnection(const FakeDevice& device, int number, int timeoutMs = 10000);
+/// Waits, while the dialog runs, until the current connection has delivered at least count
+/// bytes to the device.
+bool WaitForBytes(const FakeDevice& device, std::size_t count, int timeoutMs = 10000);
+/// Waits, while the dialog runs, until the dialog has closed or reset the device's current
+/// connection.
+bool WaitForPeerClose(const FakeDevice& device, int timeoutMs = 10000);

@@ -2,7 +2,7 @@
 // that goes away, played by a TCP port of the test.
 #include <gtest/gtest.h>
 
-#include "FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 #include "UpdateFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/Wait.h"
@@ -20,12 +20,12 @@ protected:
     void Start(int connection = 1)
     {
         f.Click(IDC_START_UPDATE);
-        ASSERT_TRUE(device.WaitForConnection(connection));
-        ASSERT_TRUE(device.WaitForBytes(32));
+        ASSERT_TRUE(WaitForConnection(device, connection));
+        ASSERT_TRUE(WaitForBytes(device, 32));
     }
 
     FakeDevice device;
-    DialogFixture f{DownloadNetwork(device.port())};
+    DialogFixture f{DownloadNetwork(device.downloadPort())};
     MessageBoxRecorder boxes;
     FileDialogRecorder files;
     ImageFolder folder;
@@ -45,9 +45,9 @@ TEST_F(DownloadStatus, ImageRequestWithoutAnImageLeavesTheConnectionWaiting)
     // Still listening: the verdict that follows is acted on.
     boxes.Expect("Fail Program Download!");
     device.SendStatus(kStatusFailure);
-    ASSERT_TRUE(device.WaitForPeerClose());
+    ASSERT_TRUE(WaitForPeerClose(device));
     EXPECT_EQ(dlg().m_pDownload, nullptr);
-    EXPECT_EQ(device.received().size(), 32);
+    EXPECT_EQ(device.downloadReceived().size(), 32);
 }
 
 TEST_F(DownloadStatus, NakBeforeTheRequestKeepsTheImageForTheSameAnnouncement)
@@ -55,17 +55,17 @@ TEST_F(DownloadStatus, NakBeforeTheRequestKeepsTheImageForTheSameAnnouncement)
     const std::string image = FirmwareBytes(5000, 1);
     Browse(f, files, folder.Write("Brimnet_v2.bin", image));
     Start();
-    const std::string first = device.received().substr(0, 32);
+    const std::string first = device.downloadReceived().substr(0, 32);
 
     boxes.Expect("Fail Program Download!");
     device.SendStatus(kStatusFailure);
-    ASSERT_TRUE(device.WaitForPeerClose());
+    ASSERT_TRUE(WaitForPeerClose(device));
     EXPECT_EQ(dlg().m_pDownload, nullptr);
     EXPECT_TRUE(dlg().m_strReplyText.empty());
     EXPECT_EQ(LoadedImage(dlg()), image);
 
     Start(2);
-    EXPECT_EQ(device.received().substr(12, 16), first.substr(12, 16)) << "length and checksum differ the second time";
+    EXPECT_EQ(device.downloadReceived().substr(12, 16), first.substr(12, 16)) << "length and checksum differ the second time";
 }
 
 TEST_F(DownloadStatus, SendsTheImageOnceAndReportsTheVerdict)
@@ -75,8 +75,8 @@ TEST_F(DownloadStatus, SendsTheImageOnceAndReportsTheVerdict)
     Start();
 
     device.SendStatus(kStatusImageRequest);
-    ASSERT_TRUE(device.WaitForBytes(32 + image.size()));
-    EXPECT_EQ(device.received().substr(32), image);
+    ASSERT_TRUE(WaitForBytes(device, 32 + image.size()));
+    EXPECT_EQ(device.downloadReceived().substr(32), image);
     EXPECT_EQ(dlg().m_nImageLength, 0u);
     EXPECT_TRUE(dlg().m_firmwareImage.empty());
 
@@ -87,10 +87,10 @@ TEST_F(DownloadStatus, SendsTheImageOnceAndReportsTheVerdict)
 
     boxes.Expect("Success Program Download!");
     device.SendStatus(kStatusSuccess);
-    ASSERT_TRUE(device.WaitForPeerClose());
+    ASSERT_TRUE(WaitForPeerClose(device));
     EXPECT_EQ(dlg().m_pDownload, nullptr);
     EXPECT_TRUE(dlg().m_strReplyText.empty());
-    EXPECT_EQ(device.received().size(), 32 + image.size());
+    EXPECT_EQ(device.downloadReceived().size(), 32 + image.size());
 }
 
 // The header announced the first image; loading another one before the device asks must
@@ -105,8 +105,8 @@ TEST_F(DownloadStatus, ImageLoadedMidDownloadDoesNotReplaceTheAnnouncedOne)
     EXPECT_EQ(LoadedImage(dlg()), later);
 
     device.SendStatus(kStatusImageRequest);
-    ASSERT_TRUE(device.WaitForBytes(32 + announced.size()));
-    EXPECT_EQ(device.received().substr(32), announced);
+    ASSERT_TRUE(WaitForBytes(device, 32 + announced.size()));
+    EXPECT_EQ(device.downloadReceived().substr(32), announced);
     EXPECT_EQ(LoadedImage(dlg()), later) << "the image loaded later was never sent";
 
     boxes.Expect("Please Type the Strings to Send");
@@ -115,8 +115,8 @@ TEST_F(DownloadStatus, ImageLoadedMidDownloadDoesNotReplaceTheAnnouncedOne)
 
     boxes.Expect("Success Program Download!");
     device.SendStatus(kStatusSuccess);
-    ASSERT_TRUE(device.WaitForPeerClose());
-    EXPECT_EQ(device.received().size(), 32 + announced.size());
+    ASSERT_TRUE(WaitForPeerClose(device));
+    EXPECT_EQ(device.downloadReceived().size(), 32 + announced.size());
     EXPECT_EQ(LoadedImage(dlg()), later);
 }
 
@@ -126,7 +126,7 @@ TEST_F(DownloadStatus, DeviceClosingEndsTheDownloadSilently)
     device.Send(StatusMessage(kStatusImageRequest).substr(0, 10));
     ASSERT_TRUE(WaitUntil([&] { return dlg().m_strReplyText.size() == 10; }));
 
-    device.Close();
+    device.CloseConnection();
     ASSERT_TRUE(WaitUntil([&] { return dlg().m_pDownload == nullptr; }));
     EXPECT_TRUE(dlg().m_strReplyText.empty());
 

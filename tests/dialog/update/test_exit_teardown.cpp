@@ -2,7 +2,7 @@
 // its window goes.
 #include <gtest/gtest.h>
 
-#include "FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 #include "UpdateFixture.h"
 #include "tests/support/DevsimSession.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(f.WaitForDevices(3));
         SetLoopbackUpdateAddress(f.dialog());
         f.Click(IDC_START_UPDATE);
-        ASSERT_TRUE(device.WaitForBytes(32));
+        ASSERT_TRUE(WaitForBytes(device, 32));
         // The download ended discovery; search again so that both exist.
         f.Click(IDC_SEARCH);
         ASSERT_TRUE(f.WaitForDevices(3));
@@ -51,7 +51,7 @@ protected:
 
     DevsimSession devsim{{"--bind", "127.0.0.1", "--quiet", "--devices", "3"}};
     FakeDevice device;
-    NetworkSettings network = DownloadNetwork(device.port(), devsim.udpPort());
+    NetworkSettings network = DownloadNetwork(device.downloadPort(), devsim.udpPort());
     DialogFixture f{network};
     MessageBoxRecorder boxes;
 };
@@ -70,7 +70,7 @@ TEST_F(SearchedAndDownloading, RefusedExitHasAlreadyTornBothDown)
     f.Click(IDC_EXIT);
 
     EXPECT_EQ(boxes.Pending(), 0u);
-    EXPECT_TRUE(device.WaitForPeerClose());
+    EXPECT_TRUE(WaitForPeerClose(device));
     EXPECT_TRUE(UdpPortIsFree(network.localUdpPort));
     EXPECT_EQ(f.DeviceList().size(), 3u);
     EXPECT_EQ(f.RecordList().size(), 3u);
@@ -92,7 +92,7 @@ TEST_F(SearchedAndDownloading, ExitDropsPortTextNoExchangeHasRead)
 
     EXPECT_EQ(f.dialog().GetModalResult(), IDOK);
     EXPECT_EQ(f.Text(IDC_PORT), "9100");
-    EXPECT_TRUE(device.WaitForPeerClose());
+    EXPECT_TRUE(WaitForPeerClose(device));
     EXPECT_TRUE(UdpPortIsFree(network.localUdpPort));
 }
 
@@ -102,6 +102,6 @@ TEST_F(SearchedAndDownloading, DestroyingTheWindowReleasesBoth)
 
     EXPECT_EQ(f.dialog().m_pUdpEndpoint, nullptr);
     EXPECT_EQ(f.dialog().m_pDownload, nullptr);
-    EXPECT_TRUE(device.WaitForPeerClose());
+    EXPECT_TRUE(WaitForPeerClose(device));
     EXPECT_TRUE(UdpPortIsFree(network.localUdpPort));
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 #include "UpdateFixture.h"
 #include "platform/GetTickCount.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -54,7 +54,7 @@ TEST_P(DownloadHeader, AnnouncesLengthAndChecksumOfTheLoadedImage)
 {
     const HeaderCase& c = GetParam();
     FakeDevice device;
-    DialogFixture f(DownloadNetwork(device.port()));
+    DialogFixture f(DownloadNetwork(device.downloadPort()));
     MessageBoxRecorder boxes;
     FileDialogRecorder files;
     ImageFolder folder;
@@ -65,9 +65,9 @@ TEST_P(DownloadHeader, AnnouncesLengthAndChecksumOfTheLoadedImage)
     const DWORD before = GetTickCount();
     f.Click(IDC_START_UPDATE);
     const DWORD after = GetTickCount();
-    ASSERT_TRUE(device.WaitForBytes(32));
+    ASSERT_TRUE(WaitForBytes(device, 32));
 
-    const std::string header = device.received().substr(0, 32);
+    const std::string header = device.downloadReceived().substr(0, 32);
     EXPECT_TRUE(BuiltWithTickBetween(header, c.image, before, after));
     EXPECT_EQ(header.substr(12, c.lengthField.size()), c.lengthField);
     EXPECT_EQ(f.dialog().m_strTrace, c.trace);
@@ -76,8 +76,8 @@ TEST_P(DownloadHeader, AnnouncesLengthAndChecksumOfTheLoadedImage)
     // Nothing follows the header: after a NAK the dialog closes and the device has 32 bytes.
     boxes.Expect("Fail Program Download!");
     device.SendStatus(kStatusFailure);
-    ASSERT_TRUE(device.WaitForPeerClose());
-    EXPECT_EQ(device.received().size(), 32);
+    ASSERT_TRUE(WaitForPeerClose(device));
+    EXPECT_EQ(device.downloadReceived().size(), 32);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, DownloadHeader, testing::ValuesIn(kHeaderCases),
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Images, DownloadHeader, testing::ValuesIn(kHeaderCases)
 TEST(DownloadHeaderZeroBytes, AreSentInPlace)
 {
     FakeDevice device;
-    DialogFixture f(DownloadNetwork(device.port()));
+    DialogFixture f(DownloadNetwork(device.downloadPort()));
     MessageBoxRecorder boxes;
     FileDialogRecorder files;
     ImageFolder folder;
@@ -105,17 +105,17 @@ TEST(DownloadHeaderZeroBytes, AreSentInPlace)
         const DWORD before = GetTickCount();
         f.Click(IDC_START_UPDATE);
         const DWORD after = GetTickCount();
-        ASSERT_TRUE(device.WaitForConnection(n));
-        ASSERT_TRUE(device.WaitForBytes(32));
-        const std::string header = device.received();
+        ASSERT_TRUE(WaitForConnection(device, n));
+        ASSERT_TRUE(WaitForBytes(device, 32));
+        const std::string header = device.downloadReceived();
         ASSERT_TRUE(BuiltWithTickBetween(header.substr(0, 32), image, before, after)) << "download " << n;
         for (int i : {7, 8, 9, 10, 11, 28, 29, 30, 31})
             sawZero = sawZero || header[i] == '\0';
 
         boxes.Expect("Fail Program Download!");
         device.SendStatus(kStatusFailure);
-        ASSERT_TRUE(device.WaitForPeerClose());
-        ASSERT_EQ(device.received().size(), 32);
+        ASSERT_TRUE(WaitForPeerClose(device));
+        ASSERT_EQ(device.downloadReceived().size(), 32);
     }
     EXPECT_TRUE(sawZero) << "no header with a zero byte in " << kMaxDownloads << " downloads";
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 #include "UpdateFixture.h"
 #include "tests/support/DevsimSession.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -14,7 +14,7 @@
 TEST(StartUpdate, AsksForTheAddressWhenTheUpdateIpBoxIsBlank)
 {
     FakeDevice device;
-    DialogFixture f(DownloadNetwork(device.port()));
+    DialogFixture f(DownloadNetwork(device.downloadPort()));
     MessageBoxRecorder boxes;
 
     boxes.Expect("Please Type the IP Address");
@@ -24,7 +24,7 @@ TEST(StartUpdate, AsksForTheAddressWhenTheUpdateIpBoxIsBlank)
     // While a download runs, a blank box is still reported, and an address starts nothing new.
     SetLoopbackUpdateAddress(f.dialog());
     f.Click(IDC_START_UPDATE);
-    ASSERT_TRUE(device.WaitForConnection(1));
+    ASSERT_TRUE(WaitForConnection(device, 1));
     CUpdateSocket* const running = f.dialog().m_pDownload;
     ASSERT_NE(running, nullptr);
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 #include "UpdateFixture.h"
 #include "tests/support/InjectedSocketFault.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -20,7 +20,7 @@ constexpr std::size_t kHeaderSize = 32;
 TEST(StartUpdateFault, AConnectionThatCannotBeAllocatedStartsNothingAndMayBeTriedAgain)
 {
     FakeDevice device;
-    DialogFixture f(DownloadNetwork(device.port()));
+    DialogFixture f(DownloadNetwork(device.downloadPort()));
     MessageBoxRecorder boxes;
     SetLoopbackUpdateAddress(f.dialog());
 
@@ -34,8 +34,8 @@ TEST(StartUpdateFault, AConnectionThatCannotBeAllocatedStartsNothingAndMayBeTrie
     EXPECT_EQ(device.connectionCount(), 0);
 
     f.Click(IDC_START_UPDATE);
-    ASSERT_TRUE(device.WaitForConnection(1));
-    EXPECT_TRUE(device.WaitForBytes(kHeaderSize));
+    ASSERT_TRUE(WaitForConnection(device, 1));
+    EXPECT_TRUE(WaitForBytes(device, kHeaderSize));
     EXPECT_NE(f.dialog().m_pDownload, nullptr);
 }
 
@@ -44,7 +44,7 @@ TEST(StartUpdateFault, AConnectionThatCannotBeAllocatedStartsNothingAndMayBeTrie
 TEST(StartUpdateFault, AHeaderThatCannotBeSentEndsTheDownloadBeforeTheMessage)
 {
     FakeDevice device;
-    DialogFixture f(DownloadNetwork(device.port()));
+    DialogFixture f(DownloadNetwork(device.downloadPort()));
     MessageBoxRecorder boxes;
     SetLoopbackUpdateAddress(f.dialog());
 
@@ -58,29 +58,29 @@ TEST(StartUpdateFault, AHeaderThatCannotBeSentEndsTheDownloadBeforeTheMessage)
     EXPECT_EQ(boxes.Pending(), 0u);
     EXPECT_TRUE(destroyedBeforeBox);
     EXPECT_EQ(f.dialog().m_pDownload, nullptr);
-    ASSERT_TRUE(device.WaitForConnection(1));
-    EXPECT_TRUE(device.WaitForPeerClose());
-    EXPECT_TRUE(device.received().empty());
+    ASSERT_TRUE(WaitForConnection(device, 1));
+    EXPECT_TRUE(WaitForPeerClose(device));
+    EXPECT_TRUE(device.downloadReceived().empty());
 
     f.Click(IDC_START_UPDATE);
-    ASSERT_TRUE(device.WaitForConnection(2));
-    EXPECT_TRUE(device.WaitForBytes(kHeaderSize));
+    ASSERT_TRUE(WaitForConnection(device, 2));
+    EXPECT_TRUE(WaitForBytes(device, kHeaderSize));
 }
 
 // A send that reports nothing sent is tried again: the header still arrives whole, once.
 TEST(StartUpdateFault, AHeaderSendThatMovesNothingIsRepeated)
 {
     FakeDevice device;
-    DialogFixture f(DownloadNetwork(device.port()));
+    DialogFixture f(DownloadNetwork(device.downloadPort()));
     MessageBoxRecorder boxes;
     SetLoopbackUpdateAddress(f.dialog());
     {
         InjectedSocketFault fault({SocketCall::Send, 0});
         f.Click(IDC_START_UPDATE);
     }
-    ASSERT_TRUE(device.WaitForConnection(1));
-    ASSERT_TRUE(device.WaitForBytes(kHeaderSize));
-    EXPECT_EQ(device.received().size(), kHeaderSize);
-    EXPECT_EQ(static_cast<unsigned char>(device.received().at(0)), 0x02);
+    ASSERT_TRUE(WaitForConnection(device, 1));
+    ASSERT_TRUE(WaitForBytes(device, kHeaderSize));
+    EXPECT_EQ(device.downloadReceived().size(), kHeaderSize);
+    EXPECT_EQ(static_cast<unsigned char>(device.downloadReceived().at(0)), 0x02);
     EXPECT_NE(f.dialog().m_pDownload, nullptr);
 }

@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 #include "UpdateFixture.h"
 #include "ui/CUpdateSocket.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -51,7 +51,7 @@ private:
 TEST(StartUpdate, SocketThatCannotBeMadeLeavesTheDownloadInert)
 {
     FakeDevice device;
-    DialogFixture f(DownloadNetwork(device.port()));
+    DialogFixture f(DownloadNetwork(device.downloadPort()));
     MessageBoxRecorder boxes;
     SetLoopbackUpdateAddress(f.dialog());
 

@@ -2,7 +2,7 @@
 // demand, delivered by hand.
 #include <gtest/gtest.h>
 
-#include "FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 #include "UpdateFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "platform/sockets/WinSock.h"
@@ -39,16 +39,16 @@ TEST(UpdateSocketNotifications, ReceiveErrorIsReportedAndTheConnectionStays)
 TEST(UpdateSocketNotifications, ReceiveOfNothingForgetsTheConnection)
 {
     FakeDevice device;
-    DialogFixture f(DownloadNetwork(device.port()));
+    DialogFixture f(DownloadNetwork(device.downloadPort()));
     MessageBoxRecorder boxes;
     auto* socket = new ProbeSocket(&f.dialog());
     ASSERT_TRUE(socket->Create());
-    ASSERT_TRUE(socket->Connect("127.0.0.1", device.port()));
+    ASSERT_TRUE(socket->Connect("127.0.0.1", device.downloadPort()));
     socket->AsyncSelect(0);  // the test delivers the notification itself
     f.dialog().m_pDownload = socket;
     f.dialog().m_strReplyText = "partial";
-    ASSERT_TRUE(device.WaitForConnection(1));
-    device.Close();
+    ASSERT_TRUE(WaitForConnection(device, 1));
+    device.CloseConnection();
     ASSERT_TRUE(WaitUntil([&] {
         // The layer's sockets never block.
         char byte = 0;
@@ -61,8 +61,8 @@ TEST(UpdateSocketNotifications, ReceiveOfNothingForgetsTheConnection)
 
     SetLoopbackUpdateAddress(f.dialog());
     f.Click(IDC_START_UPDATE);
-    ASSERT_TRUE(device.WaitForConnection(2));
-    EXPECT_TRUE(device.WaitForBytes(32));
+    ASSERT_TRUE(WaitForConnection(device, 2));
+    EXPECT_TRUE(WaitForBytes(device, 32));
 }
 
 TEST(UpdateSocketNotifications, ConnectNotificationReportsOnlyAnError)
