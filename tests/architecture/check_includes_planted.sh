@@ -11,6 +11,8 @@ trap 'rm -rf "$copy"' EXIT
 for folder in link update platform ui app cli devsim; do
     cp -r "$root/$folder" "$copy/"
 done
+mkdir -p "$copy/tests/support"
+cp -r "$root/tests/support/devices" "$copy/tests/support/"
 status=0
 if ! sh "$check" "$copy" >/dev/null; then
     echo "the unchanged copy fails the check"
@@ -44,6 +46,16 @@ done
 printf '#include "platform/toolkit/CDialog.h"\n' >"$copy/ui/Planted.cpp"
 sh "$check" "$copy" >/dev/null || { echo "the layer's interface was refused in ui/"; status=1; }
 rm -f "$copy/ui/Planted.cpp"
+# Qt in the stand-in devices the command line tool's tests use.
+for include in '<QTcpSocket>' '<QtNetwork/QUdpSocket>' '"QObject"'; do
+    planted=$copy/tests/support/devices/Planted.cpp
+    printf '#include %s\n' "$include" >"$planted"
+    if ! sh "$check" "$copy" | grep -q "tests/support/devices must not include Qt"; then
+        echo "not caught in tests/support/devices/: #include $include"
+        status=1
+    fi
+    rm -f "$planted"
+done
 planted=$copy/cli/Planted.cpp
 # What cli/ may include stays allowed.
 printf '#include <getopt.h>\n#include <cstring>\n#include <nlohmann/json.hpp>\n#include "platform/sockets/WinSock.h"\n' >"$planted"
