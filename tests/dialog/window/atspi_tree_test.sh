@@ -18,7 +18,7 @@ fi
 
 # A display of its own that never resets: the bus launcher, its first client, lets go of it
 # just before the program connects.
-virtual_display=$here/../../scripts/virtual-display.sh
+virtual_display=$here/../../../scripts/virtual-display.sh
 work=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; "$virtual_display" stop "$work/x"; rm -rf "$work"' EXIT
