@@ -1,8 +1,9 @@
-# Fails when Qt is among the libraries the device core links (LINKS_FILE: one a line, as
-# tests/architecture/CMakeLists.txt writes them at configure time).
+# Fails when Qt is among the libraries the device core, the socket calls or the CLI's test
+# support link (LINKS_FILE: one a line, as tests/architecture/CMakeLists.txt writes them at
+# configure time).
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${LINKS_FILE}" _links)
-foreach(_core lanvista_link lanvista_update)
+foreach(_core lanvista_link lanvista_update lanvista_cli_testsupport lanvista_test_devices lanvista_test_images)
   if(NOT _core IN_LIST _links)
     message(FATAL_ERROR "${LINKS_FILE} does not list ${_core}: the link walk did not run")
   endif()
@@ -15,7 +16,7 @@ foreach(_link IN LISTS _links)
 endforeach()
 if(_qt)
   list(JOIN _qt ", " _text)
-  message(FATAL_ERROR "the device core or the socket calls link Qt: ${_text}")
+  message(FATAL_ERROR "the device core, the socket calls or the CLI's test support link Qt: ${_text}")
 endif()
 list(JOIN _links ", " _text)
-message(STATUS "the device core and the socket calls link no Qt: ${_text}")
+message(STATUS "the device core, the socket calls and the CLI's test support link no Qt: ${_text}")

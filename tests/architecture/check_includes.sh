@@ -6,7 +6,8 @@
 # nothing above the layer includes the layer's private/ headers or a backend's own (qt/,
 # win32/); the command line tool and the simulator (cli/, devsim/) include neither the
 # dialog nor the toolkit nor each other, and the command line tool includes no header of a
-# system, so that it builds unchanged on Linux and Windows.
+# system, so that it builds unchanged on Linux and Windows; the tests' stand-in devices
+# (tests/support/devices/), which the command line tool's tests use, include no Qt.
 # Usage: check_includes.sh SOURCE_DIR
 set -u
 root=${1:?usage: check_includes.sh SOURCE_DIR}
@@ -71,6 +72,9 @@ forbid devsim "the dialog, the application, the toolkit or the command line tool
 forbid cli "a system header (the socket layer makes the system calls)" '<([^>]*/[^>]*|[^>]*\.h)>' \
     '<(getopt\.h|nlohmann/json\.hpp)>'
 forbid cli "a header in quotes that is not the project's" '"[^"]*"' '"(cli|link|update|platform|lanvista)/'
+
+# The command line tool's tests stay free of Qt, as the tool is.
+forbid tests/support/devices "Qt" "$qt"
 
 [ "$status" -eq 0 ] && echo "include directions hold"
 exit "$status"

@@ -5,7 +5,7 @@
 #include "cli/ExitCode.h"
 #include "link/Datagram.h"
 #include "tests/cli/CliRun.h"
-#include "tests/cli/FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,7 +64,7 @@ TEST_P(CheckedSegment, ReportsItsProblemsAndExitsOneOnlyWithThem)
     answers.twinReply = GetParam().twin;
     FakeDevice device(GetParam().settings, answers);
 
-    const CliRun check = RunCliCapturing({"check", "--json", "--timeout", "0.3"}, LoopbackNetwork(device.port()));
+    const CliRun check = RunCliCapturing({"check", "--json", "--timeout", "0.3"}, LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(check.exitCode, GetParam().kinds.empty() ? kExitSuccess : kExitDevice) << check.err;
     const nlohmann::json report = nlohmann::json::parse(check.out);
     EXPECT_EQ(report["devices"], GetParam().twin ? 2 : 1);
@@ -80,7 +80,7 @@ TEST_P(CheckedSegment, ReportsItsProblemsAndExitsOneOnlyWithThem)
 
     // list prints the devices as they came, each object with its nine keys, and warns of
     // conflicts and clones alone.
-    const CliRun list = RunCliCapturing({"list", "--json", "--timeout", "0.3"}, LoopbackNetwork(device.port()));
+    const CliRun list = RunCliCapturing({"list", "--json", "--timeout", "0.3"}, LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(list.exitCode, kExitSuccess);
     const nlohmann::json listed = nlohmann::json::parse(list.out);
     ASSERT_EQ(listed.size(), GetParam().twin ? 2u : 1u) << list.out;
@@ -120,8 +120,8 @@ TEST(Check, TableNamesEachProblemAndCountsTheVersions)
     FakeAnswers answers;
     answers.twinReply = Twin("00A0B1C20011", 0x7F000005, 9100);
     FakeDevice device(OnLoopback(), answers);
-    const CliRun run = RunCliCapturing({"check", "--timeout", "0.3"}, LoopbackNetwork(device.port()));
-    const CliRun list = RunCliCapturing({"list", "--json", "--timeout", "0.3"}, LoopbackNetwork(device.port()));
+    const CliRun run = RunCliCapturing({"check", "--timeout", "0.3"}, LoopbackNetwork(device.udpPort()));
+    const CliRun list = RunCliCapturing({"list", "--json", "--timeout", "0.3"}, LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(run.exitCode, kExitDevice) << run.err;
     EXPECT_EQ(run.out,
               OnAdapter("2 devices heard; 1 problem:\n"
@@ -139,11 +139,11 @@ TEST(Check, NoDeviceHeardIsNothingWrongWithANote)
     FakeAnswers silent;
     silent.search = false;
     FakeDevice device({}, silent);
-    const CliRun table = RunCliCapturing({"check", "--timeout", "0.2"}, LoopbackNetwork(device.port()));
+    const CliRun table = RunCliCapturing({"check", "--timeout", "0.2"}, LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(table.exitCode, kExitSuccess);
     EXPECT_EQ(table.out, "0 devices heard; nothing wrong.\n");
     EXPECT_NE(table.err.find("no device answered within 0.2 s"), std::string::npos) << table.err;
-    const CliRun json = RunCliCapturing({"check", "--json", "--timeout", "0.2"}, LoopbackNetwork(device.port()));
+    const CliRun json = RunCliCapturing({"check", "--json", "--timeout", "0.2"}, LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(nlohmann::json::parse(json.out),
               nlohmann::json::parse(R"({"devices": 0, "problems": [], "versions": []})"));
 }

@@ -4,7 +4,7 @@
 #include "cli/ExitCode.h"
 #include "link/Datagram.h"
 #include "tests/cli/CliRun.h"
-#include "tests/cli/FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +20,7 @@ TEST(ListNoDevice, IsAnEmptyListWithANoteOnStderrAndSuccess)
     for (const auto& [format, expected] :
          std::vector<std::pair<std::string, std::string>>{{"--json", "[]\n"},
                                                           {"--csv", "mac,ip,mask,gateway,port,dhcp,version,from,interface\n"}}) {
-        const CliRun run = RunCliCapturing({"list", "--timeout", "0.2", format}, LoopbackNetwork(device.port()));
+        const CliRun run = RunCliCapturing({"list", "--timeout", "0.2", format}, LoopbackNetwork(device.udpPort()));
         EXPECT_EQ(run.exitCode, kExitSuccess);
         EXPECT_EQ(run.out, expected);
         EXPECT_NE(run.err.find("no device answered within 0.2 s"), std::string::npos) << run.err;
@@ -39,9 +39,9 @@ TEST(ListNoDevice, IsAnEmptyListWithANoteOnStderrAndSuccess)
 TEST(ListRequests, AreTheCoreSearchRequestsForAllOrOneMac)
 {
     FakeDevice device;
-    RunCliCapturing({"list", "--timeout", "0.2"}, LoopbackNetwork(device.port()));
+    RunCliCapturing({"list", "--timeout", "0.2"}, LoopbackNetwork(device.udpPort()));
     const std::size_t forAll = device.received().size();
-    RunCliCapturing({"list", "--timeout", "0.2", "--mac", "00:a0:b1:c2:00:10"}, LoopbackNetwork(device.port()));
+    RunCliCapturing({"list", "--timeout", "0.2", "--mac", "00:a0:b1:c2:00:10"}, LoopbackNetwork(device.udpPort()));
     const std::vector<std::string> received = device.received();
     ASSERT_GE(forAll, 1u);
     ASSERT_GT(received.size(), forAll);
@@ -67,26 +67,26 @@ TEST(ListReplies, DropsBadSealsAndForeignDevicesAndMakesDeviceTextPrintable)
     answers.searchReply = SealReply(reply);
     FakeDevice device(hostile, answers);
 
-    const CliRun json = RunCliCapturing({"list", "--timeout", "0.3", "--json"}, LoopbackNetwork(device.port()));
+    const CliRun json = RunCliCapturing({"list", "--timeout", "0.3", "--json"}, LoopbackNetwork(device.udpPort()));
     ASSERT_EQ(json.exitCode, kExitSuccess) << json.err;
     const nlohmann::json list = nlohmann::json::parse(json.out);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["mac"], "00:A0:B1:?[:2J:00");
     EXPECT_EQ(list[0]["version"], "?.07");
-    const CliRun table = RunCliCapturing({"list", "--timeout", "0.3"}, LoopbackNetwork(device.port()));
+    const CliRun table = RunCliCapturing({"list", "--timeout", "0.3"}, LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(table.out.find('\x1b'), std::string::npos);
 
     FakeAnswers badSeal;
     badSeal.searchReply = reply;  // edited after sealing
     FakeDevice unsealed({}, badSeal);
-    const CliRun dropped = RunCliCapturing({"list", "--timeout", "0.3", "--json"}, LoopbackNetwork(unsealed.port()));
+    const CliRun dropped = RunCliCapturing({"list", "--timeout", "0.3", "--json"}, LoopbackNetwork(unsealed.udpPort()));
     EXPECT_EQ(dropped.out, "[]\n");
 
     FakeAnswers wrongDevice;
     wrongDevice.searchReply = BuildSearchReply("00A0B1C20099", 1, 2, 3, 4, false, "3.07", 1);
     FakeDevice other({}, wrongDevice);
     const CliRun foreign = RunCliCapturing({"list", "--timeout", "0.3", "--json", "--mac", "00A0B1C20010"},
-                                           LoopbackNetwork(other.port()));
+                                           LoopbackNetwork(other.udpPort()));
     EXPECT_EQ(foreign.out, "[]\n");
 }
 

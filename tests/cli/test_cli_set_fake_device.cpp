@@ -4,7 +4,7 @@
 #include "cli/ExitCode.h"
 #include "link/Datagram.h"
 #include "tests/cli/CliRun.h"
-#include "tests/cli/FakeDevice.h"
+#include "tests/support/devices/FakeDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(SetRequest, CarriesTheFieldsGivenAndKeepsTheOthersAfterALostSave)
     answers.ignoredSaves = 1;
     FakeDevice device({}, answers);
     const CliRun run = RunCliCapturing({"set", kMac, "--gateway", "10.0.0.254", "--port", "4001", "--timeout", "0.3"},
-                                       LoopbackNetwork(device.port()));
+                                       LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
     EXPECT_EQ(device.savesReceived(), 2);
 
@@ -62,7 +62,7 @@ TEST_P(SetWithoutAnswer, FailsAfterItsRetries)
 {
     FakeDevice device({}, GetParam().answers);
     const CliRun run = RunCliCapturing({"set", kMac, "--ip", "10.0.0.9", "--timeout", "0.2"},
-                                       LoopbackNetwork(device.port()));
+                                       LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(run.exitCode, kExitDevice);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
@@ -95,11 +95,11 @@ TEST(SetBadInput, SendsNothing)
     for (const Args& arguments :
          {Args{"set", "00A0B1C2001", "--ip", "10.0.0.9"}, Args{"set", kMac, "--ip", "10.0.0.300"},
           Args{"set", kMac, "--port", "65536"}, Args{"set", kMac}, Args{"set", kMac, "--dhcp", "maybe"}}) {
-        const CliRun run = RunCliCapturing(arguments, LoopbackNetwork(device.port()));
+        const CliRun run = RunCliCapturing(arguments, LoopbackNetwork(device.udpPort()));
         EXPECT_EQ(run.exitCode, kExitUsage) << run.err;
     }
     // A search afterwards: once it has arrived, anything the refused lines sent would have too.
-    RunCliCapturing({"list", "--timeout", "0.1"}, LoopbackNetwork(device.port()));
+    RunCliCapturing({"list", "--timeout", "0.1"}, LoopbackNetwork(device.udpPort()));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (device.received().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
@@ -118,7 +118,7 @@ TEST(SetTwins, TwoDevicesAnsweringForOneMacAreNamedAndNeitherIsWritten)
                                          false, settings.version, 7);
     FakeDevice device(settings, answers);
     const CliRun run = RunCliCapturing({"set", kMac, "--gateway", "10.0.0.254", "--timeout", "0.3"},
-                                       LoopbackNetwork(device.port()));
+                                       LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(run.exitCode, kExitDevice) << run.err;
     EXPECT_NE(run.err.find("2 devices answer for 00:A0:B1:C2:00:10"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("at 10.0.0.5"), std::string::npos) << run.err;
@@ -132,7 +132,7 @@ TEST(SetDhcp, SucceedsWhenTheDeviceReportsItsLeaseInPlaceOfTheOldAddress)
     answers.leaseIp = 0x0A000063;  // 10.0.0.99
     FakeDevice device({}, answers);
     const CliRun run = RunCliCapturing({"set", kMac, "--dhcp", "on", "--timeout", "0.3"},
-                                       LoopbackNetwork(device.port()));
+                                       LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
     EXPECT_TRUE(device.settings().dhcp);
     EXPECT_EQ(device.settings().ip, FakeSettings().ip);
@@ -160,7 +160,7 @@ TEST_P(SetGuard, RefusesBeforeSendingAndForceWritesIt)
 
     Args refused{"set", kMac, "--timeout", "0.3"};
     refused.insert(refused.end(), GetParam().options.begin(), GetParam().options.end());
-    const CliRun run = RunCliCapturing(refused, LoopbackNetwork(both.port()));
+    const CliRun run = RunCliCapturing(refused, LoopbackNetwork(both.udpPort()));
     EXPECT_EQ(run.exitCode, kExitUsage) << run.err;
     EXPECT_NE(run.err.find(GetParam().rule), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
@@ -168,7 +168,7 @@ TEST_P(SetGuard, RefusesBeforeSendingAndForceWritesIt)
 
     Args forced = refused;
     forced.push_back("--force");
-    const CliRun written = RunCliCapturing(forced, LoopbackNetwork(both.port()));
+    const CliRun written = RunCliCapturing(forced, LoopbackNetwork(both.udpPort()));
     EXPECT_GT(both.savesReceived(), 0) << written.err;
 }
 
@@ -186,18 +186,18 @@ TEST(SetDryRunAndRecord, DryRunSendsNothingAndTheReportKeepsTheResult)
 {
     FakeDevice device;
     const CliRun dry = RunCliCapturing({"set", kMac, "--port", "4001", "--dry-run", "--timeout", "0.3"},
-                                       LoopbackNetwork(device.port()));
+                                       LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(dry.exitCode, kExitSuccess) << dry.err;
     EXPECT_NE(dry.err.find("would be saved with"), std::string::npos) << dry.err;
     const CliRun dryRefused = RunCliCapturing({"set", kMac, "--mask", "255.0.255.0", "--dry-run", "--timeout", "0.3"},
-                                              LoopbackNetwork(device.port()));
+                                              LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(dryRefused.exitCode, kExitUsage) << dryRefused.err;
     EXPECT_EQ(device.savesReceived(), 0);
 
     const std::string report =
         (std::filesystem::temp_directory_path() / ("lanvista-set-" + std::to_string(::getpid()) + ".report")).string();
     const CliRun run = RunCliCapturing({"set", kMac, "--port", "4001", "--timeout", "0.3", "--report", report},
-                                       LoopbackNetwork(device.port()));
+                                       LoopbackNetwork(device.udpPort()));
     EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
     std::vector<nlohmann::json> lines;
     {

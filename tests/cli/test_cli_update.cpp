@@ -4,7 +4,7 @@
 #include "cli/ExitCode.h"
 #include "tests/cli/CliRun.h"
 #include "tests/cli/DevsimNetwork.h"
-#include "tests/cli/ImageFolder.h"
+#include "tests/support/ImageFolder.h"
 #include "tests/devsim/DevsimProcess.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ TEST_P(UpdateAgainstDevsim, EndsWithTheDevicesVerdictOrTheConnectionsEnd)
     DevsimProcess devsim(options);
     ASSERT_TRUE(devsim.isReady()) << devsim.errorText().toStdString();
     const ImageFolder folder;
-    const CliRun run = Update(folder.Write("fw/Brimnet_v1.2.bin"), DevsimNetwork(devsim));
+    const CliRun run = Update(folder.WriteImage("fw/Brimnet_v1.2.bin"), DevsimNetwork(devsim));
     EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
     // 127.0.0.1 is none of the devices' own addresses, so the search does not find it there.
     EXPECT_EQ(run.out.rfind(std::string("-  127.0.0.1  ") + GetParam().result + "  (", 0), 0u) << run.out;
@@ -57,7 +57,7 @@ TEST(UpdateConnection, RefusedNamesTheDevice)
     DevsimProcess devsim({"--refuse", "--quiet"});
     ASSERT_TRUE(devsim.isReady()) << devsim.errorText().toStdString();
     const ImageFolder folder;
-    const CliRun run = Update(folder.Write("Brimnet_v1.bin"), DevsimNetwork(devsim));
+    const CliRun run = Update(folder.WriteImage("Brimnet_v1.bin"), DevsimNetwork(devsim));
     EXPECT_EQ(run.exitCode, kExitConnection);
     EXPECT_NE(run.err.find("127.0.0.1 port " + std::to_string(devsim.tcpPort()) + " refused the connection"),
               std::string::npos)
@@ -71,7 +71,7 @@ TEST(UpdateConnection, AStatusThatIsNeverRecognisedEndsAtOnce)
     DevsimProcess devsim({"--unknown-status", "--quiet"});
     ASSERT_TRUE(devsim.isReady()) << devsim.errorText().toStdString();
     const ImageFolder folder;
-    const CliRun run = Update(folder.Write("Brimnet_v1.bin"), DevsimNetwork(devsim), "600");
+    const CliRun run = Update(folder.WriteImage("Brimnet_v1.bin"), DevsimNetwork(devsim), "600");
     EXPECT_EQ(run.exitCode, kExitDevice);
     EXPECT_NE(run.err.find("can never become one"), std::string::npos) << run.err;
 }
@@ -81,7 +81,7 @@ TEST(UpdateProgress, IsDrawnOnATerminalOnly)
     DevsimProcess devsim({"--quiet"});
     ASSERT_TRUE(devsim.isReady()) << devsim.errorText().toStdString();
     const ImageFolder folder;
-    const std::string image = folder.Write("Brimnet_v3.08.bin");
+    const std::string image = folder.WriteImage("Brimnet_v3.08.bin");
 
     const CliRun terminal = Update(image, DevsimNetwork(devsim), "10", true);
     ASSERT_EQ(terminal.exitCode, kExitSuccess) << terminal.err;

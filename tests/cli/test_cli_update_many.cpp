@@ -6,7 +6,7 @@
 #include "platform/process/StopSignal.h"
 #include "tests/cli/CliRun.h"
 #include "tests/cli/DevsimNetwork.h"
-#include "tests/cli/ImageFolder.h"
+#include "tests/support/ImageFolder.h"
 #include "tests/devsim/DevsimProcess.h"
 
 #include <nlohmann/json.hpp>
@@ -56,7 +56,7 @@ protected:
     CliRun Run(Args arguments) { return RunCliCapturing(arguments, DevsimNetwork(*devsim)); }
 
     const ImageFolder folder;
-    const std::string image = folder.Write("fw/Brimnet_v3.08.bin");
+    const std::string image = folder.WriteImage("fw/Brimnet_v3.08.bin");
     const std::string report = (folder.root() / "update.report").string();
     std::optional<DevsimProcess> devsim;
 };
@@ -169,9 +169,9 @@ TEST_F(UpdateMany, OneDevicesFailureLeavesTheOthersToFinish)
 TEST_F(UpdateMany, ANameWithoutAVersionIsRefusedForManyUnlessForcedAndNotedForOne)
 {
     Start({"--devices", "2", "--version-after-update", "3.08"});
-    const std::string unversioned = folder.Write("Brimnet_v/image.bin");
+    const std::string unversioned = folder.WriteImage("Brimnet_v/image.bin");
     // Not in the devices' form: it would have passed for 3.08.
-    const std::string shortVersion = folder.Write("fw/Brimnet_v3.8.bin");
+    const std::string shortVersion = folder.WriteImage("fw/Brimnet_v3.8.bin");
 
     for (const Args& many : {Args{"update", "--all", unversioned}, Args{"update", "127.0.0.2", "127.0.0.3", shortVersion},
                              Args{"update", "--mac", "02:4C:56:00:00:01", "--mac", "02:4C:56:00:00:02", unversioned}}) {
@@ -232,7 +232,7 @@ TEST(UpdateStopped, StartsNoFurtherDownloadAbandonsTheOneInFlightAndReports)
                           "--slow-reader", "--version-after-update", "3.08"}};
     ASSERT_TRUE(devsim.isReady()) << devsim.errorText().toStdString();
     const ImageFolder folder;
-    const std::string image = folder.Write("fw/Brimnet_v3.08.bin", 16 * 1024 * 1024);
+    const std::string image = folder.WriteImage("fw/Brimnet_v3.08.bin", 16 * 1024 * 1024);
     const std::string report = (folder.root() / "update.report").string();
     std::atomic<bool> done{false};
     std::thread stopper([&] {

@@ -3,8 +3,8 @@
 
 #include "cli/ExitCode.h"
 #include "tests/cli/CliRun.h"
-#include "tests/cli/ImageFolder.h"
-#include "tests/cli/TcpDevices.h"
+#include "tests/support/ImageFolder.h"
+#include "tests/support/devices/TcpDevices.h"
 #include "update/FirmwareDownload.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ TEST(UpdateConnection, ADeviceThatNeverAnswersEndsAtTheTimeout)
 {
     SilentListener device;
     const ImageFolder folder;
-    const CliRun run = Update(folder.Write("Brimnet_v1.bin"), LoopbackNetwork(0, device.port()), "0.3");
+    const CliRun run = Update(folder.WriteImage("Brimnet_v1.bin"), LoopbackNetwork(0, device.port()), "0.3");
     EXPECT_EQ(run.exitCode, kExitDevice);
     EXPECT_NE(run.err.find("no status message it could act on for 0.3 s"), std::string::npos) << run.err;
 }
@@ -44,7 +44,7 @@ TEST(UpdateConnection, BytesTricklingInDoNotStretchTheTimeout)
     });
     const ImageFolder folder;
     const auto start = std::chrono::steady_clock::now();
-    const CliRun run = Update(folder.Write("Brimnet_v1.bin"), LoopbackNetwork(0, device.port()), "0.5");
+    const CliRun run = Update(folder.WriteImage("Brimnet_v1.bin"), LoopbackNetwork(0, device.port()), "0.5");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(run.exitCode, kExitDevice);
     EXPECT_NE(run.err.find("no status message it could act on for 0.5 s"), std::string::npos) << run.err;
@@ -60,7 +60,7 @@ TEST(UpdateConnection, ARefusalWhileTheImageIsSentIsTheDevicesVerdict)
         SendStatus(connection, kStatusFailure);
     });
     const ImageFolder folder;
-    const CliRun run = Update(folder.Write("Brimnet_v1.bin", 32 * 1024 * 1024), LoopbackNetwork(0, device.port()));
+    const CliRun run = Update(folder.WriteImage("Brimnet_v1.bin", 32 * 1024 * 1024), LoopbackNetwork(0, device.port()));
     EXPECT_EQ(run.exitCode, kExitDevice) << run.err;
     EXPECT_NE(run.err.find("the device refused the image after taking"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("it reported failure"), std::string::npos) << run.err;
@@ -77,7 +77,7 @@ TEST_P(UpdateImageName, FollowsTheBrowseRuleOnTheFullPath)
 {
     SilentListener device;
     const ImageFolder folder;
-    const CliRun run = Update(folder.Write(GetParam().path), LoopbackNetwork(0, device.port()), "0.2");
+    const CliRun run = Update(folder.WriteImage(GetParam().path), LoopbackNetwork(0, device.port()), "0.2");
     if (GetParam().accepted) {
         // Past the rule: connected, header sent, then no status from this device.
         EXPECT_EQ(run.exitCode, kExitDevice) << run.err;
@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, UpdateImageName,
 TEST(UpdateImageName, JudgesARelativeNameByItsFullPath)
 {
     const ImageFolder folder;
-    folder.Write("bin/Brimnet_v1.2.img");
-    folder.Write("fw/Brimnet_v1.2.img");
+    folder.WriteImage("bin/Brimnet_v1.2.img");
+    folder.WriteImage("fw/Brimnet_v1.2.img");
     SilentListener device;
     const fs::path before = fs::current_path();
 
@@ -123,12 +123,12 @@ TEST(UpdateImageFile, MissingEmptyOrTooLargeIsRefusedBeforeConnecting)
     EXPECT_EQ(missing.exitCode, kExitImage);
     EXPECT_NE(missing.err.find("cannot open"), std::string::npos) << missing.err;
 
-    const CliRun empty = Update(folder.Write("Brimnet_v0.bin", 0), LoopbackNetwork(0, device.port()));
+    const CliRun empty = Update(folder.WriteImage("Brimnet_v0.bin", 0), LoopbackNetwork(0, device.port()));
     EXPECT_EQ(empty.exitCode, kExitImage);
     EXPECT_NE(empty.err.find("is empty"), std::string::npos) << empty.err;
 
     // Sparse: one byte past what a header's length field and one send can carry.
-    const std::string huge = folder.Write("Brimnet_v8.bin", 0);
+    const std::string huge = folder.WriteImage("Brimnet_v8.bin", 0);
     fs::resize_file(huge, kMaxImageSize + 1);
     const CliRun tooLarge = Update(huge, LoopbackNetwork(0, device.port()));
     EXPECT_EQ(tooLarge.exitCode, kExitImage);

@@ -46,10 +46,11 @@ QString DevsimProcess::executablePath()
     const QString fromEnvironment = qEnvironmentVariable("LANVISTA_DEVSIM");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    // Test binaries sit in <build>/tests/<folder>/; devsim in <build>/.
+    // Test binaries sit in <build>/tests/<folder>/ or a folder below it; devsim in <build>/.
     const QDir here(QCoreApplication::applicationDirPath());
     const QStringList candidates{here.filePath(QStringLiteral("../../lanvista-devsim")),
-                                 here.filePath(QStringLiteral("../lanvista-devsim"))};
+                                 here.filePath(QStringLiteral("../lanvista-devsim")),
+                                 here.filePath(QStringLiteral("../../../lanvista-devsim"))};
     for (const QString& candidate : candidates)
         if (QFileInfo(candidate).isExecutable())
             return QDir::cleanPath(candidate);

@@ -4,9 +4,9 @@
 #include "link/Crc.h"
 #include "link/DeviceRecord.h"
 #include "tests/devsim/DeviceRequests.h"
-#include "tests/devsim/LoopbackUdp.h"
+#include "tests/support/devices/LoopbackUdp.h"
 #include "tests/devsim/DevsimProcess.h"
-#include "tests/devsim/LoopbackTcp.h"
+#include "tests/support/devices/LoopbackTcp.h"
 #include "update/DownloadHeader.h"
 #include "update/StatusFraming.h"
 

@@ -3,7 +3,7 @@
 #include "link/Datagram.h"
 #include "tests/devsim/DeviceRequests.h"
 #include "tests/devsim/DevsimProcess.h"
-#include "tests/devsim/LoopbackUdp.h"
+#include "tests/support/devices/LoopbackUdp.h"
 #include "tests/support/Wire.h"
 
 #include <QElapsedTimer>

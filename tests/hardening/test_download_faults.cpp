@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "FaultyDevice.h"
+#include "tests/support/devices/FaultyDevice.h"
 #include "GuiGapMeter.h"
 #include "ProcessFigures.h"
 #include "UpdateFixture.h"

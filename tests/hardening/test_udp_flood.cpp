@@ -17,7 +17,7 @@
 #include "GuiGapMeter.h"
 #include "MixedDatagrams.h"
 #include "ProcessFigures.h"
-#include "UdpPeer.h"
+#include "tests/support/devices/UdpPeer.h"
 #include "ui/CUdpAsySk.h"
 #include "link/Datagram.h"
 #include "platform/toolkit/MessageBox.h"
