@@ -6,7 +6,11 @@ demo=false
 [ "${1:-}" = "--demo" ] && demo=true
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --runtime-only
-scripts/build.sh build
+# Only what it starts: the tests and benchmarks are the test command's to build.
+targets=(lanvista)
+$demo && targets+=(lanvista-devsim)
+cmake -S . -B build
+cmake --build build -j "$(nproc)" --target "${targets[@]}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # So that the virtual display suggested below is there to be used.
   scripts/install-deps.sh --virtual-display

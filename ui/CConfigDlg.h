@@ -26,8 +26,9 @@ class CConfigDlg : public CDialog, public UdpEndpointOwner, public DownloadOwner
 public:
     explicit CConfigDlg(CWnd* pParent = nullptr, NetworkSettings network = {});
 
-    // Checksum of datagrams and downloads; kept on the dialog because the endpoint and the
-    // download reach it through their owner.
+    // Checksum of datagrams and downloads, part of the dialog's public face. Nothing reaches
+    // it through the dialog: the endpoint and the download check their bytes in the core
+    // (link/, update/), and this forwards to the same function.
     DWORD CalcCrc(const unsigned char* data, unsigned length) const;
 
     // What the UDP endpoint reports.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Signing: with a throw-away self-signed certificate given to a build of its own, every program
 # the packages carry, the setup and the MSI carry a signature by it that osslsigncode verifies;
-# the build given none (the caller's) signed nothing.
-#   signing_test.sh SOURCE_DIR TOOLCHAIN_FILE UNSIGNED_SETUP.exe [COMPILER_LAUNCHER]
+# the build given none (the caller's) signed nothing. That build packages the caller's
+# programs (from PROGRAMS_DIR) rather than building them again.
+#   signing_test.sh SOURCE_DIR TOOLCHAIN_FILE UNSIGNED_SETUP.exe PROGRAMS_DIR [COMPILER_LAUNCHER]
 set -uo pipefail
-source_dir=$1 toolchain=$2 unsigned=$3 launcher=${4:-}
+source_dir=$1 toolchain=$2 unsigned=$3 programs=$4 launcher=${5:-}
 temp=$(mktemp -d)
 trap 'rm -rf -- "$temp"' EXIT
 failures=0
@@ -20,7 +21,8 @@ launch=()
 build=$temp/build
 start=$SECONDS
 if ! cmake -S "$source_dir" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${launch[@]}" \
-       -DLANVISTA_SIGN_CERT="$temp/cert.pem" -DLANVISTA_SIGN_KEY="$temp/key.pem" >"$temp/log" 2>&1 ||
+       -DLANVISTA_SIGN_CERT="$temp/cert.pem" -DLANVISTA_SIGN_KEY="$temp/key.pem" \
+       -DLANVISTA_PACKAGE_PROGRAMS="$programs" >"$temp/log" 2>&1 ||
    ! cmake --build "$build" -j 2 --target lanvista_windows_packages >>"$temp/log" 2>&1; then
   tail -20 "$temp/log" >&2
   echo "FAIL: the signed build failed" >&2
