@@ -39,9 +39,11 @@ run update --mac "$LANVISTA_LAB_FIRST_MAC" "$scratch/fw1/Brimnet_v3.08.bin" --ti
 [[ $(grep -c "now runs firmware" "$second") -eq 1 ]] || fail "the second bench took another image"
 
 # The next address answers on both adapters: by address alone it is refused, with the reason.
+# The adapters are named in the order their replies came in, which either bench may win.
 next=${ip%.*}.$((${ip##*.} + 1))
 run update "$next" "$scratch/fw1/Brimnet_v3.08.bin" --timeout 20
-[[ $status -eq 1 ]] && grep -q "refused  (this address answers on several adapters (.* on lvpc and .* on lvpc2); --interface picks" "$scratch/out" ||
+[[ $status -eq 1 ]] &&
+  grep -Eq "refused  \(this address answers on several adapters \((.* on lvpc and .* on lvpc2|.* on lvpc2 and .* on lvpc)\); --interface picks" "$scratch/out" ||
   fail "update $next exited $status: $(cat "$scratch/out" "$scratch/err")"
 run update "$next" --interface lvpc2 "$scratch/fw2/Brimnet_v3.09.bin" --timeout 20
 [[ $status -eq 0 ]] && grep -q "updated  3.07 -> 3.09" "$scratch/out" ||
