@@ -206,6 +206,45 @@ TEST_F(TcpAsyncSocket, UrgentDataGivesOnOutOfBandDataOnce)
     EXPECT_EQ(client.outOfBands, 1);
 }
 
+// A notification goes to its handler only when the socket selected that event; the peer's
+// data or close still reaches the socket, as a receive then shows.
+struct SelectionCase {
+    const char* name;
+    long selected;
+    bool peerCloses;  // else the peer sends one byte
+    int receives;
+    int closes;
+};
+
+class TcpAsyncSocketSelection : public TcpAsyncSocket, public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(TcpAsyncSocketSelection, OnlySelectedEventsReachTheirHandlers)
+{
+    const SelectionCase& c = GetParam();
+    ConnectPair();
+    ASSERT_TRUE(client.AsyncSelect(c.selected));
+    if (c.peerCloses) {
+        server.Close();
+    } else {
+        ASSERT_EQ(server.Send("x", 1), 1);
+    }
+    if (c.receives + c.closes > 0)
+        ASSERT_TRUE(WaitFor([&] { return client.receives == c.receives && client.closes == c.closes; }, 5000));
+    Pump(100);
+    EXPECT_EQ(client.receives, c.receives);
+    EXPECT_EQ(client.closes, c.closes);
+    char byte = 0;
+    EXPECT_EQ(client.Receive(&byte, 1), c.peerCloses ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, TcpAsyncSocketSelection,
+    ::testing::Values(SelectionCase{"DataWithReadSelected", FD_READ, false, 1, 0},
+                      SelectionCase{"DataWithOnlyCloseSelected", FD_CLOSE, false, 0, 0},
+                      SelectionCase{"CloseWithCloseSelected", FD_CLOSE, true, 0, 1},
+                      SelectionCase{"CloseWithOnlyReadSelected", FD_READ, true, 0, 0}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TcpAsyncSocket, ShutDownOnAnUnconnectedSocketFailsWithNotConnected)
 {
     CAsyncSocket socket;
