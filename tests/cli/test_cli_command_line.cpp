@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"update", "--all", "10.0.0.5", "Brimnet_v1.bin"}, "--all takes no addresses and no --mac"},
         Refusal{{"update", "--all", "--mac", "024C56000001", "Brimnet_v1.bin"}, "--all takes no addresses and no --mac"},
         Refusal{{"update", "--mac", "024C5600", "Brimnet_v1.bin"}, "is not a MAC address"},
+        // A template that came out empty names no device: never "every device".
+        Refusal{{"update", "--mac", "", "Brimnet_v1.bin"}, "\"\" is not a MAC address"},
+        Refusal{{"update", "--mac", " ", "Brimnet_v1.bin"}, "\" \" is not a MAC address"},
+        Refusal{{"update", "", "Brimnet_v1.bin"}, "is not an IPv4 address"},
+        Refusal{{"set", "", "--port", "4001"}, "\"\" is not a MAC address"},
         Refusal{{"update", "--all", "--parallel", "0", "Brimnet_v1.bin"}, "--parallel wants 1 to 64 downloads"},
         Refusal{{"update", "--all", "--parallel", "65", "Brimnet_v1.bin"}, "--parallel wants 1 to 64 downloads"},
         Refusal{{"update", "--all", "--parallel", "two", "Brimnet_v1.bin"}, "--parallel wants 1 to 64 downloads"},
