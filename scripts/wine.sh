@@ -17,6 +17,14 @@
 #     every program of the prefix, its desktop process included, then runs on it, as run
 #     arranges (PREFIX.display holds the number). end stops it.
 #
+#     When LANVISTA_WINE_TEMPLATE names a prefix made by template, the new prefix is a copy of
+#     it instead of a fresh wineboot: seconds instead of most of a minute.
+#
+#   wine.sh template TEMPLATE
+#     Makes a prefix as prefix does (in a network namespace of its own while Wine runs, which
+#     ends with it) for later prefixes to be copied from (LANVISTA_WINE_TEMPLATE). end
+#     removes it.
+#
 #   wine.sh end PREFIX
 #     Ends the prefix's wineserver, its virtual display if it has one, and its network
 #     namespace, and removes the prefix.
@@ -88,6 +96,26 @@ make_prefix() {
     export DISPLAY
     DISPLAY=$("$here/virtual-display.sh" start "$prefix")
   fi
+  if [[ -n ${LANVISTA_WINE_TEMPLATE:-} && -f $LANVISTA_WINE_TEMPLATE/system.reg ]]; then
+    copy_template "$LANVISTA_WINE_TEMPLATE" "$prefix"
+    return
+  fi
+  boot_prefix "$prefix"
+}
+
+# A copy of a template: the user's folders link to the template's home, and are pointed at
+# the copy's own.
+copy_template() {
+  local template=$1 prefix=$2 link target
+  cp -a "$template" "$prefix"
+  while IFS= read -r -d '' link; do
+    target=$(readlink "$link")
+    ln -sfn "$prefix.home${target#"$template.home"}" "$link"
+  done < <(find "$prefix/drive_c/users" -type l -lname "$template.home*" -print0)
+}
+
+boot_prefix() {
+  local prefix=$1
   (in_network "$prefix" "$WINELOADER" wineboot -i) >/dev/null 2>&1
   mkdir -p "$prefix/drive_c/windows/Fonts"
   cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
@@ -118,6 +146,14 @@ make_prefix() {
   } | sed 's/$/\r/' | { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$prefix.home/prefix.reg"
   (in_network "$prefix" "$WINELOADER" regedit /S 'Z:'"${prefix//\//\\}.home\\prefix.reg") >/dev/null 2>&1
   "$wine_server" -w
+}
+
+make_template() {
+  local template=$1
+  unset LANVISTA_WINE_TEMPLATE
+  make_prefix "$template" --own-network
+  "$here/netns.sh" end "$(<"$template.netns")" 2>/dev/null || true
+  rm -f "$template.netns" "$template.netns-file"
 }
 
 end_prefix() {
@@ -187,11 +223,12 @@ verb=${1:-}
 case $verb in
   # The command keeps the caller's environment: no Wine settings for it.
   in-network) [[ $# -ge 2 ]] || usage; in_network "$@" ;;
-  prefix|end|run|in-lab) . "$here/wine-env.sh" ;;
+  prefix|template|end|run|in-lab) . "$here/wine-env.sh" ;;
   *) usage ;;
 esac
 case $verb in
   prefix) [[ $# -ge 1 ]] || usage; make_prefix "$@" ;;
+  template) [[ $# -eq 1 ]] || usage; make_template "$1" ;;
   end) [[ $# -eq 1 ]] || usage; end_prefix "$1" ;;
   run) [[ $# -ge 1 ]] || usage; run_program "$@" ;;
   in-lab) in_lab "$@" ;;
