@@ -20,6 +20,12 @@ struct DialogControlTemplate {
     int iconId = 0;
 };
 
+// Whether a control's or dialog's style has all of the bits given.
+inline bool HasStyle(DWORD style, DWORD bits)
+{
+    return (style & bits) == bits;
+}
+
 struct DialogTemplate {
     int id;
     const char* caption;

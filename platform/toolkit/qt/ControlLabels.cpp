@@ -10,14 +10,9 @@ namespace {
 // How far, in dialog units, a label may stand from what it labels.
 constexpr int kLabelReach = 10;
 
-bool Has(DWORD style, DWORD bits)
-{
-    return (style & bits) == bits;
-}
-
 bool IsShown(const DialogControlTemplate& control)
 {
-    return Has(control.style, WS_VISIBLE);
+    return HasStyle(control.style, WS_VISIBLE);
 }
 
 bool NeedsLabel(ControlKind kind)

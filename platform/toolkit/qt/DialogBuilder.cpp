@@ -51,11 +51,6 @@ int MulDiv(int number, int numerator, int denominator)
     return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
-bool Has(DWORD style, DWORD bits)
-{
-    return (style & bits) == bits;
-}
-
 QWidget* CreatePushButton(const DialogControlTemplate& control, QWidget* parent)
 {
     auto* button = new QPushButton(FromUtf8(control.text), parent);
@@ -75,7 +70,7 @@ QWidget* CreateCheckBox(const DialogControlTemplate& control, QWidget* parent)
 
 QWidget* CreateGroupBox(const DialogControlTemplate& control, QWidget* parent)
 {
-    auto* group = new GroupBoxWidget(FromUtf8(control.text), Has(control.exStyle, WS_EX_RIGHT), parent);
+    auto* group = new GroupBoxWidget(FromUtf8(control.text), HasStyle(control.exStyle, WS_EX_RIGHT), parent);
     // A plain frame: the controls drawn inside it take the mouse.
     group->setAttribute(Qt::WA_TransparentForMouseEvents);
     return group;
@@ -88,7 +83,7 @@ QWidget* CreateStatic(const DialogControlTemplate& control, QWidget* parent, int
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // One-line statics clip at their right edge instead of wrapping out of sight.
     label->setWordWrap(label->fontMetrics().height() * 2 <= height);
-    SetStaticText(label, FromUtf8(control.text), !Has(control.style, SS_NOPREFIX));
+    SetStaticText(label, FromUtf8(control.text), !HasStyle(control.style, SS_NOPREFIX));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -106,14 +101,14 @@ QWidget* CreateIcon(const DialogControlTemplate& control, QWidget* parent)
 QWidget* CreateEdit(const DialogControlTemplate& control, QWidget* parent)
 {
     const DWORD style = control.style;
-    if (Has(style, ES_MULTILINE)) {
+    if (HasStyle(style, ES_MULTILINE)) {
         auto* edit = new MultiLineEdit(FromUtf8(control.text), parent);
-        edit->setReadOnly(Has(style, ES_READONLY));
-        if (!Has(style, WS_BORDER))
+        edit->setReadOnly(HasStyle(style, ES_READONLY));
+        if (!HasStyle(style, WS_BORDER))
             edit->setFrameShape(QFrame::NoFrame);
-        edit->setVerticalScrollBarPolicy(Has(style, WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        edit->setHorizontalScrollBarPolicy(Has(style, WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        const bool wraps = !Has(style, ES_AUTOHSCROLL) && !Has(style, WS_HSCROLL);
+        edit->setVerticalScrollBarPolicy(HasStyle(style, WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(HasStyle(style, WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        const bool wraps = !HasStyle(style, ES_AUTOHSCROLL) && !HasStyle(style, WS_HSCROLL);
         edit->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
             NotifyParent(edit, EN_UPDATE);
@@ -121,21 +116,21 @@ QWidget* CreateEdit(const DialogControlTemplate& control, QWidget* parent)
         });
         return edit;
     }
-    auto* edit = new LineEdit(parent, Has(style, ES_UPPERCASE));
+    auto* edit = new LineEdit(parent, HasStyle(style, ES_UPPERCASE));
     edit->setText(FromUtf8(control.text));
-    edit->setReadOnly(Has(style, ES_READONLY));
-    edit->setFrame(Has(style, WS_BORDER));
-    if (Has(style, ES_CENTER))
+    edit->setReadOnly(HasStyle(style, ES_READONLY));
+    edit->setFrame(HasStyle(style, WS_BORDER));
+    if (HasStyle(style, ES_CENTER))
         edit->setAlignment(Qt::AlignCenter);
     return edit;
 }
 
 QWidget* CreateListBox(const DialogControlTemplate& control, QWidget* parent)
 {
-    auto* list = new ListBoxWidget(parent, Has(control.style, LBS_NOTIFY), Has(control.style, LBS_SORT));
-    list->setVerticalScrollBarPolicy(Has(control.style, WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    list->setHorizontalScrollBarPolicy(Has(control.style, WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    if (!Has(control.style, WS_BORDER))
+    auto* list = new ListBoxWidget(parent, HasStyle(control.style, LBS_NOTIFY), HasStyle(control.style, LBS_SORT));
+    list->setVerticalScrollBarPolicy(HasStyle(control.style, WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(HasStyle(control.style, WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (!HasStyle(control.style, WS_BORDER))
         list->setFrameShape(QFrame::NoFrame);
     return list;
 }
@@ -254,10 +249,10 @@ DialogWidget* BuildDialogWindow(const DialogTemplate& dialog, CDialog* owner, QW
     window->setObjectName(QStringLiteral("dialog%1").arg(dialog.id));
     // A dialog shown on the taskbar is an ordinary top-level window to the desktop; the others
     // stay dialogs, which the desktop may keep off its taskbar and window list.
-    Qt::WindowFlags flags = (Has(dialog.exStyle, WS_EX_APPWINDOW) ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
-    if (Has(dialog.style, WS_CAPTION))
+    Qt::WindowFlags flags = (HasStyle(dialog.exStyle, WS_EX_APPWINDOW) ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
+    if (HasStyle(dialog.style, WS_CAPTION))
         flags |= Qt::WindowTitleHint;
-    if (Has(dialog.style, WS_SYSMENU))
+    if (HasStyle(dialog.style, WS_SYSMENU))
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     window->setWindowFlags(flags);
     window->setWindowTitle(FromUtf8(dialog.caption));
@@ -288,7 +283,7 @@ DialogWidget* BuildDialogWindow(const DialogTemplate& dialog, CDialog* owner, QW
         } else {
             widget->setGeometry(rect);
         }
-        const bool tabStop = Has(control.style, WS_TABSTOP);
+        const bool tabStop = HasStyle(control.style, WS_TABSTOP);
         if (auto* address = qobject_cast<IpAddressWidget*>(widget))
             address->SetTabStop(tabStop);
         else if (!TakesFocus(control.kind))
@@ -299,8 +294,8 @@ DialogWidget* BuildDialogWindow(const DialogTemplate& dialog, CDialog* owner, QW
             tabStops.push_back(widget);
         if (control.kind == ControlKind::GroupBox)
             groups.push_back(widget);
-        widget->setEnabled(!Has(control.style, WS_DISABLED));
-        widget->setVisible(Has(control.style, WS_VISIBLE));
+        widget->setEnabled(!HasStyle(control.style, WS_DISABLED));
+        widget->setVisible(HasStyle(control.style, WS_VISIBLE));
     }
     for (QWidget* group : groups)
         group->lower();
