@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}; shift || true
-cmake -S . -B "$dir" "$@"
+. scripts/generator.sh
+cmake -S . -B "$dir" "${generator[@]}" "$@"
 cmake --build "$dir" -j "$(nproc)"

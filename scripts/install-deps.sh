@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev qt6-wayland weston
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core
@@ -21,7 +21,7 @@ packages=(
 # python3-yaml: the winget manifest check).
 if [ "${1:-}" = "--windows" ]; then
   packages=(
-    cmake make ccache g++-mingw-w64-x86-64-posix googletest
+    cmake make ninja-build ccache g++-mingw-w64-x86-64-posix googletest
     wine64 fonts-wine fonts-noto-cjk xvfb xauth xdotool nsis zip wixl osslsigncode openssl python3-yaml
     iproute2 util-linux nftables socat
   )
@@ -31,7 +31,7 @@ if [ "${1:-}" = "--virtual-display" ]; then
   packages=(xvfb xauth)
 fi
 if [ "${1:-}" = "--runtime-only" ]; then
-  packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev nlohmann-json3-dev libgtest-dev libgmock-dev groff-base help2man fonts-noto-cjk fonts-dejavu-core iproute2 util-linux)
+  packages=(cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev nlohmann-json3-dev libgtest-dev libgmock-dev groff-base help2man fonts-noto-cjk fonts-dejavu-core iproute2 util-linux)
 fi
 
 missing=()

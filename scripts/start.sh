@@ -9,7 +9,9 @@ scripts/install-deps.sh --runtime-only
 # Only what it starts: the tests and benchmarks are the test command's to build.
 targets=(lanvista)
 $demo && targets+=(lanvista-devsim)
-cmake -S . -B build
+dir=build
+. scripts/generator.sh
+cmake -S . -B build "${generator[@]}"
 cmake --build build -j "$(nproc)" --target "${targets[@]}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # So that the virtual display suggested below is there to be used.
