@@ -1,18 +1,27 @@
 #include "devsim/ImageVersion.h"
 
-#include <QByteArrayView>
+#include <string_view>
 
-#include <cctype>
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
 
 std::optional<std::string> VersionInImage(const QByteArray& image)
 {
-    static constexpr QByteArrayView kMarker("Brimnet_v");
-    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
-    for (qsizetype at = image.indexOf(kMarker); at >= 0; at = image.indexOf(kMarker, at + 1)) {
-        const qsizetype v = at + kMarker.size();
-        if (v + 4 <= image.size() && digit(image[v]) && image[v + 1] == '.' && digit(image[v + 2]) &&
-            digit(image[v + 3]))
-            return image.mid(v, 4).toStdString();
+    // string_view's find looks for the first byte with memchr: about 6 ms over a 64 MiB
+    // image, where QByteArray::indexOf's skip table took 25-35 ms, all of it before the ACK.
+    static constexpr std::string_view kMarker("Brimnet_v");
+    const std::string_view bytes(image.constData(), static_cast<std::size_t>(image.size()));
+    for (std::size_t at = bytes.find(kMarker); at != std::string_view::npos; at = bytes.find(kMarker, at + 1)) {
+        const std::size_t v = at + kMarker.size();
+        if (v + 4 <= bytes.size() && IsDigit(bytes[v]) && bytes[v + 1] == '.' && IsDigit(bytes[v + 2]) &&
+            IsDigit(bytes[v + 3]))
+            return std::string(bytes.substr(v, 4));
     }
     return std::nullopt;
 }
