@@ -21,9 +21,13 @@ constexpr qint64 kSlowPiece = 512;
 constexpr int kSlowIntervalMs = 10;
 // Keeps the kernel from buffering the image behind the slow reader's back.
 constexpr int kSlowReceiveBuffer = 4096;
-// The most the socket takes from the kernel at a time while an image comes in: one chunk
-// its buffer reuses, instead of a fresh allocation of whatever the kernel holds.
+// The most the socket takes from the kernel into its own buffer while an image comes in;
+// the rest goes straight into the image, kImageReadChunk per receive.
+constexpr qint64 kSocketReadBuffer = 64 << 10;
 constexpr qint64 kImageReadChunk = 1 << 20;
+// Then back to the event loop, whose next notification brings the rest: other sessions and
+// the search port are served meanwhile.
+constexpr int kImageReadsPerWake = 8;
 // The image buffer is sized for the announced length up to this much at once; a larger
 // announcement grows it as the bytes come, so a header alone cannot claim gigabytes.
 constexpr qint64 kMaxImageReserve = qint64{256} << 20;
@@ -159,7 +163,7 @@ void DownloadSession::BeginImage()
     if (m_faults.slowReader)
         m_slowTimer.start();
     else
-        m_socket->setReadBufferSize(kImageReadChunk);
+        m_socket->setReadBufferSize(kSocketReadBuffer);
     ReadImage(m_faults.slowReader ? kSlowPiece : m_socket->bytesAvailable());
 }
 
@@ -170,12 +174,20 @@ void DownloadSession::ReadImage(qint64 maxBytes)
     const bool stopHalfway = m_faults.closeMidTransfer || m_faults.reset;
     const qint64 target = stopHalfway ? m_announced.imageLength / 2 : m_announced.imageLength;
     const qint64 wanted = std::min(target - m_image.size(), maxBytes);
-    if (wanted > 0) {
-        // Straight into the image's own buffer: no piece is copied twice.
-        const qsizetype have = m_image.size();
-        m_image.resize(have + wanted);
-        const qint64 got = m_socket->read(m_image.data() + have, wanted);
-        m_image.resize(have + std::max<qint64>(got, 0));
+    if (wanted > 0)
+        AppendToImage(wanted, [this](char* into, qint64 count) { return m_socket->read(into, count); });
+    // Past what the socket buffered, straight from the kernel into the image: through the
+    // socket's buffer every byte was copied twice. A close or an error that stops these
+    // receives is the socket's own to see at its next notification.
+    if (!m_faults.slowReader) {
+        const auto receive = [this](char* into, qint64 count) {
+            return static_cast<qint64>(::recv(static_cast<int>(m_socket->socketDescriptor()), into,
+                                              static_cast<std::size_t>(count), MSG_DONTWAIT));
+        };
+        for (int i = 0; i < kImageReadsPerWake && m_image.size() < target; ++i) {
+            if (AppendToImage(std::min(target - m_image.size(), kImageReadChunk), receive) <= 0)
+                break;
+        }
     }
     if (m_image.size() < target)
         return;
@@ -204,6 +216,15 @@ void DownloadSession::ReadImage(qint64 maxBytes)
         m_taken(m_socket->localAddress().toIPv4Address(), m_image);
     ReleaseImage();
     Finish(good ? kStatusSuccess : kStatusFailure);
+}
+
+qint64 DownloadSession::AppendToImage(qint64 count, const std::function<qint64(char*, qint64)>& read)
+{
+    const qsizetype have = m_image.size();
+    m_image.resize(have + count);
+    const qint64 got = std::max<qint64>(read(m_image.data() + have, count), 0);
+    m_image.resize(have + got);
+    return got;
 }
 
 void DownloadSession::Finish(unsigned char code)

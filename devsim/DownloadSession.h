@@ -37,6 +37,8 @@ private:
     void AskForImage();
     void BeginImage();
     void ReadImage(qint64 maxBytes);
+    // Up to count bytes from read into the image's own buffer, at its end; what read gave.
+    qint64 AppendToImage(qint64 count, const std::function<qint64(char*, qint64)>& read);
     void Finish(unsigned char code);
     void SendStatus(unsigned char code, std::function<void()> then);
     void SendGarbage();
