@@ -157,6 +157,8 @@ void DownloadSession::BeginImage()
     m_stage = Stage::Image;
     m_image.swap(m_spareImage);
     m_image.resize(0);
+    m_crc = RunningCrc();
+    m_checked = 0;
     m_image.reserve(std::min<qint64>(m_announced.imageLength, kMaxImageReserve));
     // Without huge pages a 64 MiB image costs a page fault for each of its 16,384 pages.
     AdviseHugePages(m_image.data(), static_cast<std::size_t>(m_image.capacity()));
@@ -176,6 +178,7 @@ void DownloadSession::ReadImage(qint64 maxBytes)
     const qint64 wanted = std::min(target - m_image.size(), maxBytes);
     if (wanted > 0)
         AppendToImage(wanted, [this](char* into, qint64 count) { return m_socket->read(into, count); });
+    CheckArrived(kImageReadChunk);
     // Past what the socket buffered, straight from the kernel into the image: through the
     // socket's buffer every byte was copied twice. A close or an error that stops these
     // receives is the socket's own to see at its next notification.
@@ -187,6 +190,7 @@ void DownloadSession::ReadImage(qint64 maxBytes)
         for (int i = 0; i < kImageReadsPerWake && m_image.size() < target; ++i) {
             if (AppendToImage(std::min(target - m_image.size(), kImageReadChunk), receive) <= 0)
                 break;
+            CheckArrived(kImageReadChunk);
         }
     }
     if (m_image.size() < target)
@@ -205,8 +209,8 @@ void DownloadSession::ReadImage(qint64 maxBytes)
     // An empty image is never complete: the device waits, as a real one would.
     if (m_announced.imageLength == 0)
         return;
-    const std::uint32_t crc =
-        CalcCrc(reinterpret_cast<const unsigned char*>(m_image.constData()), static_cast<std::size_t>(m_image.size()));
+    CheckArrived(0);
+    const std::uint32_t crc = m_crc.Value();
     const bool good = crc == m_announced.imageCrc;
     LogLine(QStringLiteral("tcp %1: image %2 bytes crc=%3 -> %4")
                 .arg(m_peer)
@@ -225,6 +229,15 @@ qint64 DownloadSession::AppendToImage(qint64 count, const std::function<qint64(c
     const qint64 got = std::max<qint64>(read(m_image.data() + have, count), 0);
     m_image.resize(have + got);
     return got;
+}
+
+void DownloadSession::CheckArrived(qint64 atLeast)
+{
+    const qint64 waiting = m_image.size() - m_checked;
+    if (waiting == 0 || waiting < atLeast)
+        return;
+    m_crc.Add(reinterpret_cast<unsigned char*>(m_image.data()) + m_checked, static_cast<std::size_t>(waiting));
+    m_checked = m_image.size();
 }
 
 void DownloadSession::Finish(unsigned char code)

@@ -2,6 +2,7 @@
 // The device's side of one firmware download: header, image request, image, verdict.
 
 #include "devsim/DevsimOptions.h"
+#include "devsim/RunningCrc.h"
 #include "update/DownloadHeader.h"
 
 #include <QByteArray>
@@ -39,6 +40,9 @@ private:
     void ReadImage(qint64 maxBytes);
     // Up to count bytes from read into the image's own buffer, at its end; what read gave.
     qint64 AppendToImage(qint64 count, const std::function<qint64(char*, qint64)>& read);
+    // Takes the image's unchecked bytes into its checksum once there are atLeast of them:
+    // checked as they come, while still in the cache, the verdict waits for the last alone.
+    void CheckArrived(qint64 atLeast);
     void Finish(unsigned char code);
     void SendStatus(unsigned char code, std::function<void()> then);
     void SendGarbage();
@@ -52,6 +56,8 @@ private:
     QByteArray m_header;
     DownloadHeaderFields m_announced{};
     QByteArray m_image;
+    RunningCrc m_crc;
+    qint64 m_checked = 0;  // the image's bytes m_crc has taken
     QByteArray& m_spareImage;
     const ImageTaken& m_taken;
     QTimer m_slowTimer;
