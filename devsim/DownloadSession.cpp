@@ -159,6 +159,7 @@ void DownloadSession::BeginImage()
     m_image.resize(0);
     m_crc = RunningCrc();
     m_checked = 0;
+    m_versionSearch = ImageVersionSearch();
     m_image.reserve(std::min<qint64>(m_announced.imageLength, kMaxImageReserve));
     // Without huge pages a 64 MiB image costs a page fault for each of its 16,384 pages.
     AdviseHugePages(m_image.data(), static_cast<std::size_t>(m_image.capacity()));
@@ -178,7 +179,7 @@ void DownloadSession::ReadImage(qint64 maxBytes)
     const qint64 wanted = std::min(target - m_image.size(), maxBytes);
     if (wanted > 0)
         AppendToImage(wanted, [this](char* into, qint64 count) { return m_socket->read(into, count); });
-    CheckArrived(kImageReadChunk);
+    CheckArrived(false);
     // Past what the socket buffered, straight from the kernel into the image: through the
     // socket's buffer every byte was copied twice. A close or an error that stops these
     // receives is the socket's own to see at its next notification.
@@ -190,7 +191,7 @@ void DownloadSession::ReadImage(qint64 maxBytes)
         for (int i = 0; i < kImageReadsPerWake && m_image.size() < target; ++i) {
             if (AppendToImage(std::min(target - m_image.size(), kImageReadChunk), receive) <= 0)
                 break;
-            CheckArrived(kImageReadChunk);
+            CheckArrived(false);
         }
     }
     if (m_image.size() < target)
@@ -209,7 +210,7 @@ void DownloadSession::ReadImage(qint64 maxBytes)
     // An empty image is never complete: the device waits, as a real one would.
     if (m_announced.imageLength == 0)
         return;
-    CheckArrived(0);
+    CheckArrived(true);
     const std::uint32_t crc = m_crc.Value();
     const bool good = crc == m_announced.imageCrc;
     LogLine(QStringLiteral("tcp %1: image %2 bytes crc=%3 -> %4")
@@ -217,7 +218,7 @@ void DownloadSession::ReadImage(qint64 maxBytes)
                 .arg(m_image.size())
                 .arg(Hex8(crc), good ? QStringLiteral("ACK") : QStringLiteral("NAK")));
     if (good && m_taken)
-        m_taken(m_socket->localAddress().toIPv4Address(), m_image);
+        m_taken(m_socket->localAddress().toIPv4Address(), m_versionSearch.Found());
     ReleaseImage();
     Finish(good ? kStatusSuccess : kStatusFailure);
 }
@@ -231,13 +232,14 @@ qint64 DownloadSession::AppendToImage(qint64 count, const std::function<qint64(c
     return got;
 }
 
-void DownloadSession::CheckArrived(qint64 atLeast)
+void DownloadSession::CheckArrived(bool complete)
 {
     const qint64 waiting = m_image.size() - m_checked;
-    if (waiting == 0 || waiting < atLeast)
+    if (waiting == 0 || (waiting < kImageReadChunk && !complete))
         return;
     m_crc.Add(reinterpret_cast<unsigned char*>(m_image.data()) + m_checked, static_cast<std::size_t>(waiting));
     m_checked = m_image.size();
+    m_versionSearch.Continue(m_image, complete);
 }
 
 void DownloadSession::Finish(unsigned char code)

@@ -268,15 +268,18 @@ TEST(DownloadSequenceTest, EachImageIsJudgedOnItsOwnBytes)
 
 // An image that comes in pieces with pauses between them is checked piece by piece as it
 // comes; the verdict is still the whole image's, wherever a wrong byte sits, and each
-// download on the same devsim starts its checksum afresh.
-TEST(DownloadInPiecesTest, VerdictIsTheWholeImages)
+// download on the same devsim starts its checksum afresh. The image's name ends in the
+// first piece and its version's digits come in the second; the device runs that version.
+TEST(DownloadInPiecesTest, VerdictAndVersionAreTheWholeImages)
 {
-    DevsimProcess devsim;
+    DevsimProcess devsim({"--devices", "1", "--quiet"});
     ASSERT_TRUE(devsim.isReady()) << devsim.errorText().toStdString();
-    constexpr std::size_t kPiece = 1280 * 1024;
-    std::vector<unsigned char> image(3 * kPiece + 5);
+    constexpr std::size_t kPiece = 1 << 20;  // as devsim checks: pieces of 1 MiB, then the rest
+    std::vector<unsigned char> image(3 * kPiece + 3);
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<unsigned char>(i * 131 + i / 4093);
+    const std::string name = "Brimnet_v3.09";
+    std::copy(name.begin(), name.end(), image.begin() + kPiece - 11);
     const auto header = MakeHeader(Header::Good, image);
     struct Step {
         const char* name;
@@ -306,6 +309,14 @@ TEST(DownloadInPiecesTest, VerdictIsTheWholeImages)
         ASSERT_EQ(verdict.size(), 32u);
         EXPECT_EQ(static_cast<unsigned char>(verdict[11]), step.verdict);
     }
+
+    LoopbackUdp udp;
+    ASSERT_TRUE(udp.sendTo(devsim.udpPort(), SearchAllRequest()));
+    const auto reply = udp.receive(kTimeoutMs);
+    ASSERT_TRUE(reply);
+    const AcceptedReply accepted = AcceptReply(reply->data.data(), reply->data.size());
+    ASSERT_TRUE(accepted.record);
+    EXPECT_EQ(accepted.record->version, " 3.09");
 }
 
 struct VersionCase {

@@ -1,5 +1,6 @@
 // The version a simulated device takes from an image it acknowledged: where in the image's
-// bytes the name may sit, and what does not count as one.
+// bytes the name may sit, what does not count as one, and the same search over an image
+// that comes in pieces.
 
 #include "devsim/ImageVersion.h"
 
@@ -31,19 +32,35 @@ std::string Binary(std::size_t size)
     return bytes;
 }
 
-class VersionInImageTest : public testing::TestWithParam<ImageCase> {};
+class ImageVersionSearchTest : public testing::TestWithParam<ImageCase> {};
 
-TEST_P(VersionInImageTest, FindsTheFirstWholeName)
+TEST_P(ImageVersionSearchTest, FindsTheFirstWholeName)
+{
+    const ImageCase& row = GetParam();
+    ImageVersionSearch search;
+    search.Continue(QByteArray(row.bytes.data(), static_cast<qsizetype>(row.bytes.size())), true);
+    EXPECT_EQ(search.Found(), row.version);
+}
+
+// As a download takes it: the image's bytes so far, at every place the image may be cut
+// and once more five bytes on, then the whole.
+TEST_P(ImageVersionSearchTest, IsTheSameWhereverTheImageIsCut)
 {
     const ImageCase& row = GetParam();
     const QByteArray image(row.bytes.data(), static_cast<qsizetype>(row.bytes.size()));
-    EXPECT_EQ(VersionInImage(image), row.version);
+    for (qsizetype cut = 0; cut <= image.size(); ++cut) {
+        ImageVersionSearch search;
+        search.Continue(image.left(cut), false);
+        search.Continue(image.left(cut + 5), false);
+        search.Continue(image, true);
+        ASSERT_EQ(search.Found(), row.version) << "cut at " << cut;
+    }
 }
 
 const std::string kNul(1, '\0');
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, VersionInImageTest,
+    Rules, ImageVersionSearchTest,
     testing::Values(ImageCase{"Empty", "", std::nullopt},
                     ImageCase{"NameAlone", "Brimnet_v3.08", "3.08"},
                     ImageCase{"AfterZeroBytes", Binary(4096) + kNul + "Brimnet_v2.50" + Binary(100), "2.50"},
