@@ -1,7 +1,7 @@
 // One firmware download by the dialog's own code, timed and measured: Browse loads the
 // image, Start Update sends it to the device on 127.0.0.1, the verdict box ends the run.
 // Prints one line: load, start and rest in ms, total ms, the page faults the load took,
-// idle and peak memory in KiB.
+// idle and peak memory in KiB, and the load's two costs taken apart after the run.
 //
 //   bench_download <image path> <device download port>
 #include <QAbstractButton>
@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "platform/MemoryAdvice.h"
 #include "platform/toolkit/CFileDialog.h"
 #include "platform/toolkit/CWinApp.h"
 #include "platform/toolkit/MessageBox.h"
@@ -26,6 +27,7 @@
 #include "ui/CConfigDlg.h"
 #include "ui/Resource.h"
 #include "ui/Resources.h"
+#include "update/FirmwareImage.h"
 
 namespace {
 
@@ -57,6 +59,39 @@ long MinorFaults()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
+}
+
+struct LoadParts {
+    double faultMs = -1;  // making an image-sized buffer resident, as Browse does
+    double readMs = -1;   // the file's read alone, into pages already resident
+};
+
+// Browse's two costs apart, on a fresh buffer of the image's size: its pages first (on a
+// virtual machine the first touch of memory costs the host's work too), then the read.
+LoadParts TimeLoadParts(const std::string& path)
+{
+    LoadParts parts;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return parts;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    FirmwareImage buffer;
+    QElapsedTimer clock;
+    clock.start();
+    buffer.resize(static_cast<std::size_t>(size));
+    PrefaultBuffer(buffer.data(), buffer.size());
+    parts.faultMs = clock.nsecsElapsed() / 1e6;
+    clock.restart();
+    off_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, buffer.data() + done, static_cast<std::size_t>(size - done), done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    parts.readMs = done == size ? clock.nsecsElapsed() / 1e6 : -1;
+    ::close(fd);
+    return parts;
 }
 
 void Click(QWidget* window, const char* name)
@@ -123,10 +158,12 @@ int main(int argc, char** argv)
     SetMessageBoxHook({});
     SetFileDialogHook({});
     dlg.DestroyWindow();
+    // After the peak was taken: this buffer is the bench's own, not the program's.
+    const LoadParts parts = TimeLoadParts(imagePath);
 
     std::printf("load_ms=%.2f start_ms=%.2f rest_ms=%.2f total_ms=%.2f load_faults=%ld idle_kib=%ld peak_kib=%ld "
-                "verdict=\"%s\"\n",
+                "load_fault_ms=%.2f load_read_ms=%.2f verdict=\"%s\"\n",
                 loaded / 1e6, (started - loaded) / 1e6, (ended - started) / 1e6, ended / 1e6, loadFaults, idleKiB,
-                peakKiB, verdict.c_str());
+                peakKiB, parts.faultMs, parts.readMs, verdict.c_str());
     return verdict == "Success Program Download!" ? 0 : 1;
 }

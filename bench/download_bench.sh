@@ -2,7 +2,8 @@
 # Firmware download benchmark on 127.0.0.1: the dialog's own download (bench_download) of
 # 1 MiB and 64 MiB images into lanvista-devsim, against socat sending the same file to a
 # plain TCP sink, in the same run. The same download into a minimal device
-# (minimal_device.py: no checksum, no Qt) shows how much of the time is the device's.
+# (minimal_device.py: no checksum, no Qt) shows how much of the time is the device's, and
+# socat sending a header and the image into that device shows what the device allows.
 # Medians of several runs; peak memory is the program's high-water mark over its idle one.
 #
 #   bench/download_bench.sh [build dir] [runs] [random|zero-first]
@@ -74,10 +75,21 @@ socat_once() {
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f\n", (e - s) / 1e6 }'
 }
 
+# One socat transfer of a header and the image into the minimal device, in ms: from starting
+# the sender until the device, having read every byte, has closed the connection.
+socat_device_once() {
+  local file=$1 start end
+  start=$(date +%s%N)
+  socat -t 30 STDIO "TCP:127.0.0.1:$minimal_port" <"$file" >/dev/null
+  end=$(date +%s%N)
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f\n", (e - s) / 1e6 }'
+}
+
 field() { sed -n "s/.*$2=\([0-9.]*\).*/\1/p" "$1" | median; }
 
-printf '%-6s %-8s %8s %11s %8s %8s %9s %9s %6s %9s %9s %s\n' \
-  image device load_ms load_faults start_ms rest_ms total_ms socat_ms ratio idle_kib peak_kib "peak over idle"
+printf '%-6s %-8s %8s %11s %8s %8s %8s %8s %9s %9s %6s %9s %9s %9s %9s %s\n' \
+  image device load_ms load_faults fault_ms read_ms start_ms rest_ms total_ms socat_ms ratio socat_dev ratio_dev \
+  idle_kib peak_kib "peak over idle"
 status=0
 for mib in 1 64; do
   file="$work/Brimnet_v${mib}M.bin"
@@ -86,8 +98,10 @@ for mib in 1 64; do
   else
     head -c $((mib * 1024 * 1024)) /dev/urandom >"$file"
   fi
-  cat "$file" >/dev/null  # every side reads it from the page cache
-  : >"$work/devsim.runs"; : >"$work/minimal.runs"; : >"$work/socat.runs"
+  # The minimal device reads only the header's length field (bytes 12-19, hex).
+  { printf '\002%011d%08x%012d' 0 $((mib * 1024 * 1024)) 0; cat "$file"; } >"$work/with_header.bin"
+  cat "$file" "$work/with_header.bin" >/dev/null  # every side reads them from the page cache
+  : >"$work/devsim.runs"; : >"$work/minimal.runs"; : >"$work/socat.runs"; : >"$work/socat_device.runs"
   for _ in $(seq "$runs"); do
     for device in devsim minimal; do
       port_var=${device}_port
@@ -97,18 +111,27 @@ for mib in 1 64; do
       echo "$line" >>"$work/$device.runs"
     done
     socat_once "$file" >>"$work/socat.runs"
+    socat_device_once "$work/with_header.bin" >>"$work/socat_device.runs"
   done
   socat_ms=$(median <"$work/socat.runs")
+  socat_device_ms=$(median <"$work/socat_device.runs")
   for device in devsim minimal; do
     runs_file="$work/$device.runs"
     total=$(field "$runs_file" total_ms)
     idle=$(field "$runs_file" idle_kib)
     peak=$(sed -n 's/.*peak_kib=\([0-9]*\).*/\1/p' "$runs_file" | sort -g | tail -n1)
     ratio=$(awk -v a="$total" -v b="$socat_ms" 'BEGIN { printf "%.2f", a / b }')
+    if [[ $device == minimal ]]; then
+      socat_dev=$socat_device_ms
+      ratio_dev=$(awk -v a="$total" -v b="$socat_device_ms" 'BEGIN { printf "%.2f", a / b }')
+    else
+      socat_dev=-; ratio_dev=-
+    fi
     over=$((peak - ${idle%.*}))
-    printf '%-6s %-8s %8s %11s %8s %8s %9s %9s %6s %9s %9s %s\n' "${mib}MiB" "$device" \
-      "$(field "$runs_file" load_ms)" "$(field "$runs_file" load_faults)" "$(field "$runs_file" start_ms)" "$(field "$runs_file" rest_ms)" \
-      "$total" "$socat_ms" "$ratio" "$idle" "$peak" "$over KiB (image $((mib * 1024)) KiB)"
+    printf '%-6s %-8s %8s %11s %8s %8s %8s %8s %9s %9s %6s %9s %9s %9s %9s %s\n' "${mib}MiB" "$device" \
+      "$(field "$runs_file" load_ms)" "$(field "$runs_file" load_faults)" "$(field "$runs_file" load_fault_ms)" \
+      "$(field "$runs_file" load_read_ms)" "$(field "$runs_file" start_ms)" "$(field "$runs_file" rest_ms)" \
+      "$total" "$socat_ms" "$ratio" "$socat_dev" "$ratio_dev" "$idle" "$peak" "$over KiB (image $((mib * 1024)) KiB)"
     goal=$([[ $device == devsim ]] && echo 1.2 || echo 1.1)
     if ! awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r <= g) }'; then
       echo "  target missed: ${mib} MiB into $device takes more than $goal x socat's time" >&2

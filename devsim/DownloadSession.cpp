@@ -21,9 +21,13 @@ constexpr qint64 kSlowPiece = 512;
 constexpr int kSlowIntervalMs = 10;
 // Keeps the kernel from buffering the image behind the slow reader's back.
 constexpr int kSlowReceiveBuffer = 4096;
-// The most the socket takes from the kernel at a time while an image comes in: one chunk
-// its buffer reuses, instead of a fresh allocation of whatever the kernel holds.
+// The most the socket takes from the kernel into its own buffer while an image comes in;
+// the rest goes straight into the image, kImageReadChunk per receive.
+constexpr qint64 kSocketReadBuffer = 64 << 10;
 constexpr qint64 kImageReadChunk = 1 << 20;
+// Then back to the event loop, whose next notification brings the rest: other sessions and
+// the search port are served meanwhile.
+constexpr int kImageReadsPerWake = 8;
 // The image buffer is sized for the announced length up to this much at once; a larger
 // announcement grows it as the bytes come, so a header alone cannot claim gigabytes.
 constexpr qint64 kMaxImageReserve = qint64{256} << 20;
@@ -153,13 +157,16 @@ void DownloadSession::BeginImage()
     m_stage = Stage::Image;
     m_image.swap(m_spareImage);
     m_image.resize(0);
+    m_crc = RunningCrc();
+    m_checked = 0;
+    m_versionSearch = ImageVersionSearch();
     m_image.reserve(std::min<qint64>(m_announced.imageLength, kMaxImageReserve));
     // Without huge pages a 64 MiB image costs a page fault for each of its 16,384 pages.
     AdviseHugePages(m_image.data(), static_cast<std::size_t>(m_image.capacity()));
     if (m_faults.slowReader)
         m_slowTimer.start();
     else
-        m_socket->setReadBufferSize(kImageReadChunk);
+        m_socket->setReadBufferSize(kSocketReadBuffer);
     ReadImage(m_faults.slowReader ? kSlowPiece : m_socket->bytesAvailable());
 }
 
@@ -170,12 +177,22 @@ void DownloadSession::ReadImage(qint64 maxBytes)
     const bool stopHalfway = m_faults.closeMidTransfer || m_faults.reset;
     const qint64 target = stopHalfway ? m_announced.imageLength / 2 : m_announced.imageLength;
     const qint64 wanted = std::min(target - m_image.size(), maxBytes);
-    if (wanted > 0) {
-        // Straight into the image's own buffer: no piece is copied twice.
-        const qsizetype have = m_image.size();
-        m_image.resize(have + wanted);
-        const qint64 got = m_socket->read(m_image.data() + have, wanted);
-        m_image.resize(have + std::max<qint64>(got, 0));
+    if (wanted > 0)
+        AppendToImage(wanted, [this](char* into, qint64 count) { return m_socket->read(into, count); });
+    CheckArrived(false);
+    // Past what the socket buffered, straight from the kernel into the image: through the
+    // socket's buffer every byte was copied twice. A close or an error that stops these
+    // receives is the socket's own to see at its next notification.
+    if (!m_faults.slowReader) {
+        const auto receive = [this](char* into, qint64 count) {
+            return static_cast<qint64>(::recv(static_cast<int>(m_socket->socketDescriptor()), into,
+                                              static_cast<std::size_t>(count), MSG_DONTWAIT));
+        };
+        for (int i = 0; i < kImageReadsPerWake && m_image.size() < target; ++i) {
+            if (AppendToImage(std::min(target - m_image.size(), kImageReadChunk), receive) <= 0)
+                break;
+            CheckArrived(false);
+        }
     }
     if (m_image.size() < target)
         return;
@@ -193,17 +210,36 @@ void DownloadSession::ReadImage(qint64 maxBytes)
     // An empty image is never complete: the device waits, as a real one would.
     if (m_announced.imageLength == 0)
         return;
-    const std::uint32_t crc =
-        CalcCrc(reinterpret_cast<const unsigned char*>(m_image.constData()), static_cast<std::size_t>(m_image.size()));
+    CheckArrived(true);
+    const std::uint32_t crc = m_crc.Value();
     const bool good = crc == m_announced.imageCrc;
     LogLine(QStringLiteral("tcp %1: image %2 bytes crc=%3 -> %4")
                 .arg(m_peer)
                 .arg(m_image.size())
                 .arg(Hex8(crc), good ? QStringLiteral("ACK") : QStringLiteral("NAK")));
     if (good && m_taken)
-        m_taken(m_socket->localAddress().toIPv4Address(), m_image);
+        m_taken(m_socket->localAddress().toIPv4Address(), m_versionSearch.Found());
     ReleaseImage();
     Finish(good ? kStatusSuccess : kStatusFailure);
+}
+
+qint64 DownloadSession::AppendToImage(qint64 count, const std::function<qint64(char*, qint64)>& read)
+{
+    const qsizetype have = m_image.size();
+    m_image.resize(have + count);
+    const qint64 got = std::max<qint64>(read(m_image.data() + have, count), 0);
+    m_image.resize(have + got);
+    return got;
+}
+
+void DownloadSession::CheckArrived(bool complete)
+{
+    const qint64 waiting = m_image.size() - m_checked;
+    if (waiting == 0 || (waiting < kImageReadChunk && !complete))
+        return;
+    m_crc.Add(reinterpret_cast<unsigned char*>(m_image.data()) + m_checked, static_cast<std::size_t>(waiting));
+    m_checked = m_image.size();
+    m_versionSearch.Continue(m_image, complete);
 }
 
 void DownloadSession::Finish(unsigned char code)

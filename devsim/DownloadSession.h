@@ -2,6 +2,8 @@
 // The device's side of one firmware download: header, image request, image, verdict.
 
 #include "devsim/DevsimOptions.h"
+#include "devsim/ImageVersion.h"
+#include "devsim/RunningCrc.h"
 #include "update/DownloadHeader.h"
 
 #include <QByteArray>
@@ -11,10 +13,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 /// Told of each image a device acknowledged: the address the download connected to (first
-/// octet in the most significant byte) and the image.
-using ImageTaken = std::function<void(std::uint32_t deviceAddress, const QByteArray& image)>;
+/// octet in the most significant byte) and the version the image holds, if any.
+using ImageTaken =
+    std::function<void(std::uint32_t deviceAddress, const std::optional<std::string>& versionInImage)>;
 
 class QTcpSocket;
 
@@ -37,6 +42,12 @@ private:
     void AskForImage();
     void BeginImage();
     void ReadImage(qint64 maxBytes);
+    // Up to count bytes from read into the image's own buffer, at its end; what read gave.
+    qint64 AppendToImage(qint64 count, const std::function<qint64(char*, qint64)>& read);
+    // Takes the image's unchecked bytes into its checksum and the search for its version,
+    // a chunk or more at a time, all once the image is complete: checked as they come, while
+    // still in the cache, the verdict waits for the last piece alone.
+    void CheckArrived(bool complete);
     void Finish(unsigned char code);
     void SendStatus(unsigned char code, std::function<void()> then);
     void SendGarbage();
@@ -50,6 +61,9 @@ private:
     QByteArray m_header;
     DownloadHeaderFields m_announced{};
     QByteArray m_image;
+    RunningCrc m_crc;
+    ImageVersionSearch m_versionSearch;
+    qint64 m_checked = 0;  // the image's bytes m_crc and m_versionSearch have taken
     QByteArray& m_spareImage;
     const ImageTaken& m_taken;
     QTimer m_slowTimer;

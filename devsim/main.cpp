@@ -3,7 +3,6 @@
 #include "devsim/DeviceSettings.h"
 #include "devsim/DevsimOptions.h"
 #include "devsim/DownloadListener.h"
-#include "devsim/ImageVersion.h"
 #include "devsim/Log.h"
 #include "devsim/RefusedPort.h"
 #include "devsim/UdpResponder.h"
@@ -54,8 +53,9 @@ int main(int argc, char* argv[])
                            options->udp);
     // A device that acknowledged an image runs its version from then on, as the option says.
     const QString afterUpdate = options->versionAfterUpdate;
-    DownloadListener listener(options->tcp, [&responder, afterUpdate](std::uint32_t address, const QByteArray& image) {
-        std::optional<std::string> version = afterUpdate.isEmpty() ? VersionInImage(image) : afterUpdate.toStdString();
+    DownloadListener listener(options->tcp, [&responder, afterUpdate](std::uint32_t address,
+                                                                       const std::optional<std::string>& inImage) {
+        std::optional<std::string> version = afterUpdate.isEmpty() ? inImage : afterUpdate.toStdString();
         if (version && *version != "same")
             responder.SetFirmwareVersion(address, *version);
     });

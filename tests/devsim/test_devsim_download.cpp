@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 // Shown in failure messages instead of the raw bytes.
@@ -261,6 +264,59 @@ TEST(DownloadSequenceTest, EachImageIsJudgedOnItsOwnBytes)
     const std::string verdict = first.receive(32, kTimeoutMs);
     ASSERT_EQ(verdict.size(), 32u);
     EXPECT_EQ(static_cast<unsigned char>(verdict[11]), kStatusSuccess);
+}
+
+// An image that comes in pieces with pauses between them is checked piece by piece as it
+// comes; the verdict is still the whole image's, wherever a wrong byte sits, and each
+// download on the same devsim starts its checksum afresh. The image's name ends in the
+// first piece and its version's digits come in the second; the device runs that version.
+TEST(DownloadInPiecesTest, VerdictAndVersionAreTheWholeImages)
+{
+    DevsimProcess devsim({"--devices", "1", "--quiet"});
+    ASSERT_TRUE(devsim.isReady()) << devsim.errorText().toStdString();
+    constexpr std::size_t kPiece = 1 << 20;  // as devsim checks: pieces of 1 MiB, then the rest
+    std::vector<unsigned char> image(3 * kPiece + 3);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<unsigned char>(i * 131 + i / 4093);
+    const std::string name = "Brimnet_v3.09";
+    std::copy(name.begin(), name.end(), image.begin() + kPiece - 11);
+    const auto header = MakeHeader(Header::Good, image);
+    struct Step {
+        const char* name;
+        std::size_t wrongByte;  // image.size() for none
+        unsigned char verdict;
+    };
+    const Step steps[] = {{"Good", image.size(), kStatusSuccess},
+                          {"WrongFirstByte", 0, kStatusFailure},
+                          {"WrongFirstByteOfSecondPiece", kPiece, kStatusFailure},
+                          {"WrongFourthByteOfThirdPiece", 2 * kPiece + 3, kStatusFailure},
+                          {"WrongLastByte", image.size() - 1, kStatusFailure},
+                          {"GoodAfterWrongOnes", image.size(), kStatusSuccess}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::vector<unsigned char> sent = image;
+        if (step.wrongByte < sent.size())
+            sent[step.wrongByte] ^= 0x40;
+        LoopbackTcp tcp(devsim.tcpPort());
+        ASSERT_EQ(tcp.connectError(), 0);
+        ASSERT_TRUE(tcp.sendAll(header.data(), header.size()));
+        ASSERT_EQ(tcp.receive(32, kTimeoutMs).size(), 32u);
+        for (std::size_t at = 0; at < sent.size(); at += kPiece) {
+            ASSERT_TRUE(tcp.sendAll(sent.data() + at, std::min(kPiece, sent.size() - at)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const std::string verdict = tcp.receive(32, kTimeoutMs);
+        ASSERT_EQ(verdict.size(), 32u);
+        EXPECT_EQ(static_cast<unsigned char>(verdict[11]), step.verdict);
+    }
+
+    LoopbackUdp udp;
+    ASSERT_TRUE(udp.sendTo(devsim.udpPort(), SearchAllRequest()));
+    const auto reply = udp.receive(kTimeoutMs);
+    ASSERT_TRUE(reply);
+    const AcceptedReply accepted = AcceptReply(reply->data.data(), reply->data.size());
+    ASSERT_TRUE(accepted.record);
+    EXPECT_EQ(accepted.record->version, " 3.09");
 }
 
 struct VersionCase {
