@@ -44,7 +44,9 @@ public:
     // buffer and shows it.
     void ReportFailure(const char* format, int error) override;
 
-    void ShowDeviceRecord(bool addToList);
+    /// Shows the current record, or the selected device's when !addToList, listing it when
+    /// addToList; false when there is none to show.
+    bool ShowDeviceRecord(bool addToList);
     void CloseUdpEndpoint();
     void SendImage();
     void CloseDownload();

@@ -7,22 +7,23 @@ void CConfigDlg::OnSearchReply(const DeviceRecord& record)
 {
     m_strCurrentRecord = record.text;
     m_ctlRecordList.AddString(record.text.c_str());
-    ShowDeviceRecord(true);
-    UpdateData(FALSE);
+    // A shown record has just been exchanged; doing it again would change nothing.
+    if (!ShowDeviceRecord(true))
+        UpdateData(FALSE);
 }
 
-void CConfigDlg::ShowDeviceRecord(bool addToList)
+bool CConfigDlg::ShowDeviceRecord(bool addToList)
 {
     if (!addToList) {
         const int selected = m_ctlDeviceList.GetCurSel();
         if (selected == LB_ERR)
-            return;
+            return false;
         m_ctlRecordList.GetText(selected, m_strCurrentRecord);
     }
 
     const auto device = DecodeDeviceRecord(m_strCurrentRecord);
     if (!device)
-        return;
+        return false;
 
     if (addToList)
         m_ctlDeviceList.AddString(device->macText.c_str());
@@ -47,6 +48,7 @@ void CConfigDlg::ShowDeviceRecord(bool addToList)
         m_strVersion = *device->version;
 
     UpdateData(FALSE);
+    return true;
 }
 
 void CConfigDlg::OnSelchangeDeviceList()
