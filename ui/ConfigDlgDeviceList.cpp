@@ -7,9 +7,19 @@ void CConfigDlg::OnSearchReply(const DeviceRecord& record)
 {
     m_strCurrentRecord = record.text;
     m_ctlRecordList.AddString(record.text.c_str());
-    // A shown record has just been exchanged; doing it again would change nothing.
-    if (!ShowDeviceRecord(true))
+    const auto device = DecodeDeviceRecord(m_strCurrentRecord);
+    if (!device) {
+        ShowTakenDevice();
         UpdateData(FALSE);
+        return;
+    }
+    m_ctlDeviceList.AddString(device->macText.c_str());
+    TakeDevice(*device);
+}
+
+void CConfigDlg::OnRepliesDelivered()
+{
+    ShowTakenDevice();
 }
 
 bool CConfigDlg::ShowDeviceRecord(bool addToList)
@@ -27,28 +37,33 @@ bool CConfigDlg::ShowDeviceRecord(bool addToList)
 
     if (addToList)
         m_ctlDeviceList.AddString(device->macText.c_str());
-
-    m_ctlIp.SetAddress(device->ip);
-    m_ctlMask.SetAddress(device->mask);
-    m_ctlGateway.SetAddress(device->gateway);
-
-    m_nPort = device->port;
-
-    if (device->dhcp) {
-        m_nUseDhcp = 1;
-        m_ctlUseDhcp.SetCheck(1);
-        ApplyAddressLock(true);
-    } else {
-        m_nUseDhcp = 0;
-        m_ctlUseDhcp.SetCheck(0);
-        ApplyAddressLock(false);
-    }
-
-    if (device->version)
-        m_strVersion = *device->version;
-
-    UpdateData(FALSE);
+    TakeDevice(*device);
+    ShowTakenDevice();
     return true;
+}
+
+void CConfigDlg::TakeDevice(const DeviceRecord& device)
+{
+    m_nPort = device.port;
+    m_nUseDhcp = device.dhcp ? 1 : 0;
+    if (device.version)
+        m_strVersion = *device.version;
+    m_takenDevice = TakenDevice{device.ip, device.mask, device.gateway, device.dhcp};
+}
+
+void CConfigDlg::ShowTakenDevice()
+{
+    if (!m_takenDevice)
+        return;
+    const TakenDevice device = *m_takenDevice;
+    m_takenDevice.reset();
+
+    m_ctlIp.SetAddress(device.ip);
+    m_ctlMask.SetAddress(device.mask);
+    m_ctlGateway.SetAddress(device.gateway);
+    m_ctlUseDhcp.SetCheck(device.dhcp ? 1 : 0);
+    ApplyAddressLock(device.dhcp);
+    UpdateData(FALSE);
 }
 
 void CConfigDlg::OnSelchangeDeviceList()
