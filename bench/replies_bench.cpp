@@ -2,14 +2,14 @@
 // and 5,000 simulated devices answer one search in a single burst, how many of them reach
 // the device list, how often the list was painted and how many page faults the dialog's
 // process took meanwhile. Goal: at least 100,000 replies/s at 1,000 and at 5,000 devices,
-// every device listed. Time is manual: from the
-// click on Search to the last device listed, so devsim's own sending is inside it; the CPU
-// column is the dialog's process alone. After the dialog's bursts a bare receiver
-// (BareReceiver.h) takes as many of the same burst, timed the same way (search sent to last
-// reply), and "ratio" holds the dialog's rate to its: goal at least 0.5x, as the dialog paints
-// a list. The bare receiver forks this process: a fork between two bursts would leave every
-// page of the dialog's heap copy-on-write, and the next burst would pay a page fault for each
-// page it writes, a cost the program never has.
+// every device listed. Time is manual: from the click on Search to the last device listed,
+// so devsim's own sending is inside it; the CPU column is the dialog's process alone. After
+// the dialog's bursts a bare receiver (BareReceiver.h) takes as many of the same burst,
+// timed the same way (search sent to last reply), and "ratio" holds the dialog's rate to
+// its: goal at least 0.5x, as the dialog paints a list. The bare receiver forks this
+// process: a fork between two bursts would leave every page of the dialog's heap
+// copy-on-write, and the next burst would pay a page fault for each page it writes, a cost
+// the program never has.
 #include "bench/BareReceiver.h"
 #include "platform/toolkit/CWinApp.h"
 #include "platform/toolkit/qt/PlatformApplication.h"
