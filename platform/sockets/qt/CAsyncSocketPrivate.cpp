@@ -320,7 +320,13 @@ void CAsyncSocketPrivate::DeliverRead()
     if (n > 0) {
         readArmed = false;
         Update();
+        const QPointer<CAsyncSocketPrivate> self(this);
+        const unsigned startGeneration = generation;
+        const bool selected = (events & FD_READ) != 0;
         CallHandler(FD_READ, 0);
+        // A stream's data is one turn of its own, as on Windows.
+        if (selected && self && generation == startGeneration)
+            q->OnReceivesDelivered();
         return;
     }
     if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
