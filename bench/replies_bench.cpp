@@ -1,11 +1,15 @@
 // Search replies handled per second by a running main dialog (offscreen) when 100, 1,000
 // and 5,000 simulated devices answer one search in a single burst, how many of them reach
-// the device list, and how often the list was painted meanwhile. Goal: at least 50,000
-// replies/s at 1,000 and at 5,000 devices, every device listed. Time is manual: from the
-// click on Search to the last device listed, so devsim's own sending is inside it; the CPU
-// column is the dialog's process alone. After each burst a bare receiver (BareReceiver.h)
-// takes the same burst, timed the same way (search sent to last reply), and "ratio" holds
-// the dialog's rate to its: goal at least 0.5x, as the dialog paints a list.
+// the device list, how often the list was painted and how many page faults the dialog's
+// process took meanwhile. Goal: at least 100,000 replies/s at 1,000 and at 5,000 devices,
+// every device listed. Time is manual: from the click on Search to the last device listed,
+// so devsim's own sending is inside it; the CPU column is the dialog's process alone. After
+// the dialog's bursts a bare receiver (BareReceiver.h) takes as many of the same burst,
+// timed the same way (search sent to last reply), and "ratio" holds the dialog's rate to
+// its: goal at least 0.5x, as the dialog paints a list. The bare receiver forks this
+// process: a fork between two bursts would leave every page of the dialog's heap
+// copy-on-write, and the next burst would pay a page fault for each page it writes, a cost
+// the program never has.
 #include "bench/BareReceiver.h"
 #include "platform/toolkit/CWinApp.h"
 #include "platform/toolkit/qt/PlatformApplication.h"
@@ -26,6 +30,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 // A burst is over when every device is listed, or when nothing new came for this long.
@@ -45,6 +51,13 @@ protected:
         return false;
     }
 };
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 quint16 FreeUdpPort()
 {
@@ -74,11 +87,13 @@ void BM_SearchBurst(benchmark::State& state)
 
     std::int64_t listedTotal = 0;
     std::int64_t paintsDuringBursts = 0;
+    long faultsDuringBursts = 0;
     double dialogSeconds = 0;
     double bareReplies = 0;
     double bareSeconds = 0;
     for (auto _ : state) {
         const std::int64_t paintsBefore = listPaints.paints;
+        const long faultsBefore = MinorFaults();
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(search, Qt::LeftButton);
@@ -98,6 +113,9 @@ void BM_SearchBurst(benchmark::State& state)
         dialogSeconds += static_cast<double>(lastArrivalNs) / 1e9;
         listedTotal += listed;
         paintsDuringBursts += listPaints.paints - paintsBefore;
+        faultsDuringBursts += MinorFaults() - faultsBefore;
+    }
+    for (std::int64_t round = 0; round < state.iterations(); ++round) {
         const BareRound bare = BareReceive(devsim.udpPort(), devices, kQuietMs / 1000.0);
         bareReplies += static_cast<double>(bare.replies);
         bareSeconds += bare.lastReplySeconds;
@@ -105,6 +123,8 @@ void BM_SearchBurst(benchmark::State& state)
     state.counters["listed"] = benchmark::Counter(static_cast<double>(listedTotal), benchmark::Counter::kAvgIterations);
     state.counters["list paints"] =
         benchmark::Counter(static_cast<double>(paintsDuringBursts), benchmark::Counter::kAvgIterations);
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(faultsDuringBursts), benchmark::Counter::kAvgIterations);
     state.counters["replies/s"] = benchmark::Counter(static_cast<double>(listedTotal), benchmark::Counter::kIsRate);
     const double bareRate = bareSeconds > 0 ? bareReplies / bareSeconds : 0;
     state.counters["bare replies/s"] = bareRate;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/toolkit/CButton.h"
@@ -33,6 +34,7 @@ public:
 
     // What the UDP endpoint reports.
     void OnSearchReply(const DeviceRecord& record) override;
+    void OnRepliesDelivered() override;
     void OnSaveReply() override;
 
     // What the download connection reports.
@@ -44,7 +46,9 @@ public:
     // buffer and shows it.
     void ReportFailure(const char* format, int error) override;
 
-    void ShowDeviceRecord(bool addToList);
+    /// Shows the current record, or the selected device's when !addToList, listing it when
+    /// addToList; false when there is none to show.
+    bool ShowDeviceRecord(bool addToList);
     void CloseUdpEndpoint();
     void SendImage();
     void CloseDownload();
@@ -118,8 +122,23 @@ private:
     void ApplyAddressLock(bool dhcpOn);
     // CloseUdpEndpoint's steps before it empties the lists; Exit keeps the lists.
     void TearDownUdpEndpoint();
-    // Deletes every entry, last first, of the device list and then of the record list.
+    // Empties the device list and then the record list.
     void EmptyDeviceLists();
+
+    // A decoded record's values: the members at once, the controls by ShowTakenDevice.
+    void TakeDevice(const DeviceRecord& device);
+    // Puts the last taken record's addresses and DHCP state into the controls and exchanges
+    // the members with them; nothing when that is done already.
+    void ShowTakenDevice();
+    struct TakenDevice {
+        DWORD ip = 0;
+        DWORD mask = 0;
+        DWORD gateway = 0;
+        bool dhcp = false;
+    };
+    // The record taken but not yet shown: a burst of replies is shown once, when its turn of
+    // the event loop ends, as only the last of them would be seen.
+    std::optional<TakenDevice> m_takenDevice;
 
     // Closes and deletes the download connection.
     void DropDownload();

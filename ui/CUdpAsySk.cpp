@@ -84,6 +84,7 @@ void CUdpAsySk::OnReceive(int)
     if (received == SOCKET_ERROR)
         return;
     if (received == 0) {
+        DeliverReplies();
         Close();
         return;
     }
@@ -95,14 +96,29 @@ void CUdpAsySk::OnReceive(int)
         if (m_replyWays.IsDouble(reply.record->text, {ntohl(sender.sin_addr.s_addr), ntohs(sender.sin_port),
                                                       ntohl(arrival.destination.s_addr), arrival.interfaceIndex}))
             break;
+        m_bRepliesUndelivered = true;
         m_pOwner->OnSearchReply(*reply.record);
         break;
     case ReplyKind::SaveReply:
+        DeliverReplies();
         m_pOwner->OnSaveReply();
         break;
     case ReplyKind::Dropped:
         break;
     }
+}
+
+void CUdpAsySk::OnReceivesDelivered()
+{
+    DeliverReplies();
+}
+
+void CUdpAsySk::DeliverReplies()
+{
+    if (!m_bRepliesUndelivered)
+        return;
+    m_bRepliesUndelivered = false;
+    m_pOwner->OnRepliesDelivered();
 }
 
 void CUdpAsySk::OnOutOfBandData(int nErrorCode)

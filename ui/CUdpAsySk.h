@@ -25,6 +25,7 @@ public:
 
 protected:
     void OnReceive(int nErrorCode) override;
+    void OnReceivesDelivered() override;
     void OnOutOfBandData(int nErrorCode) override;
     void OnAccept(int nErrorCode) override;
     void OnConnect(int nErrorCode) override;
@@ -32,6 +33,10 @@ protected:
 
 private:
     int SendRequest(const SOCKADDR_IN& destination);
+    // Tells the owner that the search replies it was given are all in, if any are new.
+    void DeliverReplies();
+
+    bool m_bRepliesUndelivered = false;
 
     // This search's replies by the way each came in: a device heard again through a second
     // adapter is listed once, and a save goes back only the way its device was heard.

@@ -7,45 +7,62 @@ void CConfigDlg::OnSearchReply(const DeviceRecord& record)
 {
     m_strCurrentRecord = record.text;
     m_ctlRecordList.AddString(record.text.c_str());
-    ShowDeviceRecord(true);
-    UpdateData(FALSE);
+    const auto device = DecodeDeviceRecord(m_strCurrentRecord);
+    if (!device) {
+        ShowTakenDevice();
+        UpdateData(FALSE);
+        return;
+    }
+    m_ctlDeviceList.AddString(device->macText.c_str());
+    TakeDevice(*device);
 }
 
-void CConfigDlg::ShowDeviceRecord(bool addToList)
+void CConfigDlg::OnRepliesDelivered()
+{
+    ShowTakenDevice();
+}
+
+bool CConfigDlg::ShowDeviceRecord(bool addToList)
 {
     if (!addToList) {
         const int selected = m_ctlDeviceList.GetCurSel();
         if (selected == LB_ERR)
-            return;
+            return false;
         m_ctlRecordList.GetText(selected, m_strCurrentRecord);
     }
 
     const auto device = DecodeDeviceRecord(m_strCurrentRecord);
     if (!device)
-        return;
+        return false;
 
     if (addToList)
         m_ctlDeviceList.AddString(device->macText.c_str());
+    TakeDevice(*device);
+    ShowTakenDevice();
+    return true;
+}
 
-    m_ctlIp.SetAddress(device->ip);
-    m_ctlMask.SetAddress(device->mask);
-    m_ctlGateway.SetAddress(device->gateway);
+void CConfigDlg::TakeDevice(const DeviceRecord& device)
+{
+    m_nPort = device.port;
+    m_nUseDhcp = device.dhcp ? 1 : 0;
+    if (device.version)
+        m_strVersion = *device.version;
+    m_takenDevice = TakenDevice{device.ip, device.mask, device.gateway, device.dhcp};
+}
 
-    m_nPort = device->port;
+void CConfigDlg::ShowTakenDevice()
+{
+    if (!m_takenDevice)
+        return;
+    const TakenDevice device = *m_takenDevice;
+    m_takenDevice.reset();
 
-    if (device->dhcp) {
-        m_nUseDhcp = 1;
-        m_ctlUseDhcp.SetCheck(1);
-        ApplyAddressLock(true);
-    } else {
-        m_nUseDhcp = 0;
-        m_ctlUseDhcp.SetCheck(0);
-        ApplyAddressLock(false);
-    }
-
-    if (device->version)
-        m_strVersion = *device->version;
-
+    m_ctlIp.SetAddress(device.ip);
+    m_ctlMask.SetAddress(device.mask);
+    m_ctlGateway.SetAddress(device.gateway);
+    m_ctlUseDhcp.SetCheck(device.dhcp ? 1 : 0);
+    ApplyAddressLock(device.dhcp);
     UpdateData(FALSE);
 }
 

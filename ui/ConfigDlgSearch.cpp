@@ -108,8 +108,7 @@ void CConfigDlg::TearDownUdpEndpoint()
 
 void CConfigDlg::EmptyDeviceLists()
 {
-    for (int i = m_ctlDeviceList.GetCount() - 1; i >= 0; --i)
-        m_ctlDeviceList.DeleteString(static_cast<UINT>(i));
-    for (int i = m_ctlRecordList.GetCount() - 1; i >= 0; --i)
-        m_ctlRecordList.DeleteString(static_cast<UINT>(i));
+    // At once: entry by entry, the lists would be told of each of a burst's thousands.
+    m_ctlDeviceList.ResetContent();
+    m_ctlRecordList.ResetContent();
 }

@@ -300,6 +300,7 @@ BOOL CAsyncSocket::GetSockName(std::string& rSocketAddress, UINT& rSocketPort)
 }
 
 void CAsyncSocket::OnReceive(int) {}
+void CAsyncSocket::OnReceivesDelivered() {}
 void CAsyncSocket::OnSend(int) {}
 void CAsyncSocket::OnOutOfBandData(int) {}
 void CAsyncSocket::OnAccept(int) {}

@@ -92,6 +92,12 @@ public:
 
 protected:
     virtual void OnReceive(int nErrorCode);
+    /// After the last OnReceive of one turn of the event loop, before the loop paints or
+    /// takes input again: on Qt a turn delivers the datagrams already waiting (within a time
+    /// budget), on Win32 each FD_READ is a turn of its own. A handler may leave what only
+    /// shows the datagrams until here. Not called when the handler closed or deleted the
+    /// socket.
+    virtual void OnReceivesDelivered();
     virtual void OnSend(int nErrorCode);
     virtual void OnOutOfBandData(int nErrorCode);
     virtual void OnAccept(int nErrorCode);

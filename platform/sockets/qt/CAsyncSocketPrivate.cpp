@@ -290,14 +290,19 @@ void CAsyncSocketPrivate::DeliverRead()
         for (;;) {
             const unsigned startGeneration = generation;
             const unsigned startPasses = g_loopPasses;
+            const bool selected = (events & FD_READ) != 0;
             readArmed = false;  // again after the next ReceiveFrom, as on Windows
             CallHandler(FD_READ, 0);
-            // Stops when the handler closed or deleted the socket, left the datagram unread,
-            // ran a nested loop, or a wait holds notifications back.
-            if (!self || generation != startGeneration || !readArmed || !(events & FD_READ)
-                || g_loopPasses != startPasses || HoldActive() || clock.nsecsElapsed() >= g_drainBudget.count()
-                || !Readable(q->m_hSocket))
+            if (!self || generation != startGeneration)
                 return;
+            // Stops when the handler left the datagram unread, ran a nested loop, or a wait
+            // holds notifications back.
+            if (!readArmed || !(events & FD_READ) || g_loopPasses != startPasses || HoldActive()
+                || clock.nsecsElapsed() >= g_drainBudget.count() || !Readable(q->m_hSocket)) {
+                if (selected)
+                    q->OnReceivesDelivered();
+                return;
+            }
         }
     }
     if (phase == Phase::Listening) {
@@ -315,7 +320,13 @@ void CAsyncSocketPrivate::DeliverRead()
     if (n > 0) {
         readArmed = false;
         Update();
+        const QPointer<CAsyncSocketPrivate> self(this);
+        const unsigned startGeneration = generation;
+        const bool selected = (events & FD_READ) != 0;
         CallHandler(FD_READ, 0);
+        // A stream's data is one turn of its own, as on Windows.
+        if (selected && self && generation == startGeneration)
+            q->OnReceivesDelivered();
         return;
     }
     if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)

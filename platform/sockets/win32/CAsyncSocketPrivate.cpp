@@ -158,7 +158,16 @@ void CAsyncSocketPrivate::Deliver(long event, int error)
             return;
         readClosed = true;
     }
+    if (event != FD_READ || (events & FD_READ) == 0) {
+        CallHandler(event, error);
+        return;
+    }
+    // Each FD_READ is a turn of its own: what the handler left for the turn's end is due now.
+    const std::shared_ptr<bool> alive = alive_;
+    const unsigned startGeneration = generation_;
     CallHandler(event, error);
+    if (*alive && generation_ == startGeneration)
+        q->OnReceivesDelivered();
 }
 
 CAsyncSocketPrivate::WaitResult CAsyncSocketPrivate::WaitFor(Channel channel, const std::function<void()>& pending)

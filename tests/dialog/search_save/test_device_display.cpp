@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "link/Datagram.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/Wait.h"
+#ifndef _WIN32
+#include "platform/sockets/DatagramDrainBudget.h"
+#endif
 
 namespace {
 
@@ -283,3 +288,51 @@ TEST(DeviceDisplay, BadDatagramsChangeNothing)
     ASSERT_NE(s.f.dialog().m_pUdpEndpoint, nullptr);
     EXPECT_NE(s.f.dialog().m_pUdpEndpoint->m_hSocket, INVALID_SOCKET);
 }
+
+namespace {
+
+struct TurnCase {
+    const char* name;
+    std::string after;  // what comes last in the same turn of the event loop
+    bool endpointCloses;
+};
+
+class OneTurn : public testing::TestWithParam<TurnCase> {};
+
+}  // namespace
+
+// Replies taken in one turn of the loop end up shown as if each had been shown in its turn:
+// the last one's addresses, port and DHCP state, and the version of the last one that had
+// one in the shown form.
+TEST_P(OneTurn, ShowsTheLastReplyWithTheVersionShownBeforeIt)
+{
+    const TurnCase& c = GetParam();
+#ifndef _WIN32
+    lanvista::sockets::SetDatagramDrainBudgetForTesting(std::chrono::hours(1));
+#endif
+    Searched s;
+    s.Answer(Reply("001A2B3C4D01", true, 0x1234, "1.23", 0x0A000001));
+    s.Answer(Patched(Reply("001A2B3C4D02", false, 9100, "2.02", 0x0A000002), 60, "3.07 0"));
+    s.Answer(c.after);
+    const bool listed = s.f.WaitForDevices(2);
+    const bool closed = WaitUntil([&] { return s.f.dialog().m_pUdpEndpoint->m_hSocket == INVALID_SOCKET; }, 300);
+#ifndef _WIN32
+    lanvista::sockets::ResetDatagramDrainBudgetForTesting();
+#endif
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(closed, c.endpointCloses);
+
+    EXPECT_EQ(ShownAddress(s.f.dialog().m_ctlIp), 0x0A000002u);
+    EXPECT_EQ(ShownAddress(s.f.dialog().m_ctlMask), kMask);
+    EXPECT_EQ(ShownAddress(s.f.dialog().m_ctlGateway), kGateway);
+    EXPECT_EQ(s.f.Text(IDC_PORT), "9100");
+    EXPECT_EQ(s.f.Text(IDC_VERSION), " 1.23");
+    EXPECT_FALSE(s.DhcpChecked());
+    for (const int id : kAddressControls)
+        EXPECT_TRUE(s.f.IsEnabled(id)) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneTurn,
+                         testing::Values(TurnCase{"save_reply_before_any_save", BuildSaveReply(3), false},
+                                         TurnCase{"empty_datagram_closing_the_endpoint", "", true}),
+                         [](const testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });

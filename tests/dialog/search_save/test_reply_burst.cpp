@@ -42,6 +42,19 @@ std::string MacTextOf(int device)
     return text;
 }
 
+// A dialog that has sent its search; the peer plays the devices.
+struct Searched {
+    UdpPeer peer;
+    DialogFixture f{LoopbackNetwork(peer.port())};
+    std::uint16_t dialogPort = static_cast<std::uint16_t>(f.dialog().Network().localUdpPort);
+
+    Searched()
+    {
+        f.Click(IDC_SEARCH);
+        EXPECT_TRUE(peer.Receive()) << "no search request";
+    }
+};
+
 }  // namespace
 
 TEST(ReplyBurst, EveryReplyIsListedAndShownBeforeTheListIsPainted)
@@ -52,11 +65,8 @@ TEST(ReplyBurst, EveryReplyIsListedAndShownBeforeTheListIsPainted)
 #ifndef _WIN32
     lanvista::sockets::SetDatagramDrainBudgetForTesting(std::chrono::hours(1));
 #endif
-    UdpPeer peer;
-    DialogFixture f(LoopbackNetwork(peer.port()));
-    const auto dialogPort = static_cast<std::uint16_t>(f.dialog().Network().localUdpPort);
-    f.Click(IDC_SEARCH);
-    ASSERT_TRUE(peer.Receive()) << "no search request";
+    Searched s;
+    DialogFixture& f = s.f;
 
     // How many devices the device list holds each time it is painted.
     std::vector<int> listedAtPaint;
@@ -67,7 +77,7 @@ TEST(ReplyBurst, EveryReplyIsListedAndShownBeforeTheListIsPainted)
     for (int i = 0; i < kBurst; ++i) {
         replies.push_back(BuildSearchReply(MacOf(i), IpOf(i), kMask, kGateway, 9100, false, "3.07", 7));
         macTexts.push_back(MacTextOf(i));
-        peer.Send(replies.back(), dialogPort);
+        s.peer.Send(replies.back(), s.dialogPort);
     }
     ASSERT_TRUE(f.WaitForDevices(kBurst));
     const bool repainted = WaitUntil([&] { return !listedAtPaint.empty() && listedAtPaint.back() == kBurst; });
@@ -88,4 +98,40 @@ TEST(ReplyBurst, EveryReplyIsListedAndShownBeforeTheListIsPainted)
     EXPECT_EQ(mask, kMask);
     EXPECT_EQ(gateway, kGateway);
     EXPECT_EQ(f.dialog().m_ctlDeviceList.GetCurSel(), LB_ERR);
+}
+
+TEST(ReplyBurst, EveryPaintShowsTheLastListedDevice)
+{
+    // A turn of the loop after each datagram: the list is painted many times in the burst,
+    // and each time the address boxes must already show the device listed last.
+#ifndef _WIN32
+    lanvista::sockets::SetDatagramDrainBudgetForTesting(std::chrono::nanoseconds(0));
+#endif
+    Searched s;
+    DialogFixture& f = s.f;
+
+    CListBox& list = f.dialog().m_ctlDeviceList;
+    struct Painted {
+        int listed;
+        DWORD ip;
+    };
+    std::vector<Painted> paints;
+    const PaintWitness witness(f.control(IDC_DEVICE_LIST), [&] {
+        DWORD ip = 0;
+        f.dialog().m_ctlIp.GetAddress(ip);
+        paints.push_back({list.GetCount(), ip});
+    });
+    for (int i = 0; i < kBurst; ++i)
+        s.peer.Send(BuildSearchReply(MacOf(i), IpOf(i), kMask, kGateway, 9100, false, "3.07", 7), s.dialogPort);
+    ASSERT_TRUE(f.WaitForDevices(kBurst));
+    const bool repainted = WaitUntil([&] { return !paints.empty() && paints.back().listed == kBurst; });
+#ifndef _WIN32
+    lanvista::sockets::ResetDatagramDrainBudgetForTesting();
+#endif
+    EXPECT_TRUE(repainted) << "the list was not painted after the burst";
+
+    for (const Painted& paint : paints) {
+        if (paint.listed > 0)
+            EXPECT_EQ(paint.ip, IpOf(paint.listed - 1)) << "painted with " << paint.listed << " listed";
+    }
 }

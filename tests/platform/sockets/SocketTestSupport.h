@@ -204,11 +204,27 @@ class Recording : public Base {
 public:
     using Callback = std::function<void(int)>;
     Callback onReceive, onSend, onOutOfBand, onAccept, onConnect, onClose;
+    std::function<void()> onReceivesDelivered;
     int receives = 0, sends = 0, outOfBands = 0, accepts = 0, connects = 0, closes = 0;
     int lastConnectError = -1, lastCloseError = -1;
+    // Every OnReceive as 'R' and every OnReceivesDelivered as 'D', in order.
+    std::string receiveTurns;
 
 protected:
-    void OnReceive(int e) override { ++receives; Call(onReceive, e); }
+    void OnReceive(int e) override
+    {
+        ++receives;
+        receiveTurns += 'R';
+        Call(onReceive, e);
+    }
+    void OnReceivesDelivered() override
+    {
+        receiveTurns += 'D';
+        if (!onReceivesDelivered)
+            return;
+        const std::function<void()> copy = onReceivesDelivered;
+        copy();
+    }
     void OnSend(int e) override { ++sends; Call(onSend, e); }
     void OnOutOfBandData(int e) override { ++outOfBands; Call(onOutOfBand, e); }
     void OnAccept(int e) override { ++accepts; Call(onAccept, e); }

@@ -150,3 +150,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+struct TurnCase {
+    const char* name;
+    std::chrono::nanoseconds budget;
+    std::string turns;  // OnReceive as R, OnReceivesDelivered as D
+};
+
+class DatagramBurstTurns : public DatagramBurst, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(DatagramBurstTurns, OneDeliveredEndsEachTurn)
+{
+    sockets::SetDatagramDrainBudgetForTesting(GetParam().budget);
+    SendBurst();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() == kBurst; }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(socket.receiveTurns, GetParam().turns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, DatagramBurstTurns,
+    ::testing::Values(TurnCase{"whole_burst", std::chrono::hours(1), std::string(kBurst, 'R') + "D"},
+                      TurnCase{"used_up", std::chrono::nanoseconds(0), [] {
+                                   std::string turns;
+                                   for (int i = 0; i < kBurst; ++i)
+                                       turns += "RD";
+                                   return turns;
+                               }()}),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });

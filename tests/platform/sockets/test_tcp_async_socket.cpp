@@ -1,6 +1,7 @@
 #include "SocketTestSupport.h"
 
 #include <memory>
+#include <regex>
 
 using namespace sockettest;
 
@@ -81,6 +82,21 @@ TEST_F(TcpAsyncSocket, DataThenOrderlyCloseGivesOnReceiveThenOnCloseOnce)
     EXPECT_EQ(client.lastCloseError, 0);
     Pump(50);
     EXPECT_EQ(client.closes, 1);
+}
+
+TEST_F(TcpAsyncSocket, EachOnReceiveIsFollowedByOneOnReceivesDelivered)
+{
+    ConnectPair();
+    std::string atClient;
+    client.onReceive = [&](int) { atClient += ReceiveAll(client); };
+    std::string sent;
+    for (const std::string part : {"one", "two"}) {
+        ASSERT_EQ(server.Send(part.data(), 3), 3);
+        sent += part;
+        ASSERT_TRUE(WaitFor([&] { return atClient == sent; }, 5000));
+    }
+    Pump(50);
+    EXPECT_TRUE(std::regex_match(client.receiveTurns, std::regex("(RD)+"))) << client.receiveTurns;
 }
 
 TEST_F(TcpAsyncSocket, ResetGivesOnCloseWithConnectionReset)

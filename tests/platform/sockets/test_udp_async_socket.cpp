@@ -1,6 +1,7 @@
 #include "SocketTestSupport.h"
 
 #include <memory>
+#include <regex>
 
 using namespace sockettest;
 
@@ -335,5 +336,50 @@ TEST_F(UdpAsyncSocket, AClosedSocketGetsNoNotificationThatWasAlreadyDue)
     Pump(50);
     EXPECT_EQ(socket.receives, 0);
 }
+
+struct TurnEndCase {
+    const char* name;
+    bool read;          // the handler reads its datagram
+    bool closeOnFirst;  // and closes the socket after the first
+    int receives;       // OnReceive calls for three datagrams
+    bool endsDelivered; // the last call is OnReceivesDelivered
+};
+
+class UdpTurnEnd : public UdpAsyncSocket, public ::testing::WithParamInterface<TurnEndCase> {};
+
+// Each turn's OnReceive calls are followed by one OnReceivesDelivered before anything else,
+// never one without an OnReceive before it, and none for a socket its handler closed.
+TEST_P(UdpTurnEnd, TheReceivesOfATurnAreFollowedByOneDelivered)
+{
+    const TurnEndCase& c = GetParam();
+    RawUdp peer;
+    RecordingSocket socket;
+    ASSERT_TRUE(socket.Create(0, SOCK_DGRAM, 63, "127.0.0.1"));
+    socket.onReceive = [&](int) {
+        if (!c.read)
+            return;
+        char buf[16];
+        std::string address;
+        UINT port = 0;
+        socket.ReceiveFrom(buf, sizeof buf, address, port);
+        if (c.closeOnFirst)
+            socket.Close();
+    };
+    const UINT port = PortOf(socket);
+    for (const char* text : {"a", "b", "c"})
+        peer.SendTo(port, text);
+    ASSERT_TRUE(WaitFor([&] { return socket.receives == c.receives; }, 5000));
+    Pump(50);
+
+    EXPECT_EQ(socket.receives, c.receives);
+    EXPECT_TRUE(std::regex_match(socket.receiveTurns, std::regex(c.endsDelivered ? "(R+D)+" : "R")))
+        << socket.receiveTurns;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UdpTurnEnd,
+                         ::testing::Values(TurnEndCase{"each_read", true, false, 3, true},
+                                           TurnEndCase{"left_unread", false, false, 1, true},
+                                           TurnEndCase{"closed_by_its_handler", true, true, 1, false}),
+                         [](const ::testing::TestParamInfo<TurnEndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
