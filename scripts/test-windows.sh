@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$SECONDS
 rm -rf build-windows
-scripts/build-windows.sh build-windows
+# A unity Release build: the packages are stripped of debug information anyway, and batches
+# of files read the headers once. The Linux build compiles the shared code file by file.
+scripts/build-windows.sh build-windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON
 export LANVISTA_DEVSIM=${LANVISTA_DEVSIM:-$PWD/build/lanvista-devsim}
 ctest --test-dir build-windows --output-on-failure -j 2
 echo "Windows build and tests: $((SECONDS - start)) s"
