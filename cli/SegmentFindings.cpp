@@ -212,11 +212,18 @@ std::vector<VersionCount> Versions(const FoundDevices& devices)
 
 } // namespace
 
+std::vector<Finding> FindConflicts(const FoundDevices& devices)
+{
+    std::vector<Finding> findings;
+    AddressConflicts(devices, findings);
+    ClonedMacs(devices, findings);
+    return findings;
+}
+
 SegmentFindings FindOnSegment(const FoundDevices& devices, const std::vector<OwnAddress>& own)
 {
     SegmentFindings result;
-    AddressConflicts(devices, result.findings);
-    ClonedMacs(devices, result.findings);
+    result.findings = FindConflicts(devices);
     DeviceFindings(devices, own, result.findings);
     result.versions = Versions(devices);
     return result;

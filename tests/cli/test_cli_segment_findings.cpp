@@ -82,6 +82,27 @@ TEST_P(SegmentCase, GivesItsFindingsAndNoOther)
     }
 }
 
+// list warns of these alone: the same findings, without the others in between.
+TEST_P(SegmentCase, ConflictsAloneAreTheFindingsOfTheirTwoKinds)
+{
+    FoundDevices devices;
+    for (const Heard& heard : GetParam().devices)
+        devices.push_back(DeviceOf(heard));
+    std::vector<Expected> expected;
+    for (const Expected& finding : GetParam().findings)
+        if (finding.kind == FindingKind::AddressConflict || finding.kind == FindingKind::ClonedMac)
+            expected.push_back(finding);
+    const std::vector<Finding> found = FindConflicts(devices);
+    std::string all;
+    for (const Finding& finding : found)
+        all += std::string(FindingName(finding.kind)) + ": " + finding.detail + "\n";
+    ASSERT_EQ(found.size(), expected.size()) << all;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].kind, expected[i].kind) << all;
+        EXPECT_NE(found[i].detail.find(expected[i].detail), std::string::npos) << all;
+    }
+}
+
 const std::vector<OwnAddress> kNoneKnown;
 
 INSTANTIATE_TEST_SUITE_P(
