@@ -41,10 +41,6 @@ int RunList(const ListCommand& command, const std::vector<int>& interfaces, cons
     };
     if (!SearchRounds(link, command.mac12, command.timeoutSeconds).Run(devices, stop, heard, err))
         return kExitNetwork;
-    // The decoded fields are all that is printed; a burst of thousands keeps no raw copy.
-    for (FoundDevice& device : devices)
-        std::string().swap(device.record.text);
-
     switch (command.format) {
     case ListFormat::Table: WriteTable(out, devices); break;
     case ListFormat::Json: WriteJson(out, devices); break;

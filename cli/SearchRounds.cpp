@@ -100,7 +100,7 @@ bool SearchRounds::Run(FoundDevices& devices, const Stop& stop, const Heard& hea
                 m_link.NoteDropped(device, "another device's MAC");
                 continue;
             }
-            const AnswerKey answer = AnswerKeyOf(device);
+            const AnswerKey& answer = reply->answer;
             if (HeardBefore(answer, device.arrival.interfaceIndex))
                 continue;
             m_answers.emplace(answer, Answer{m_round, devices.size()});
