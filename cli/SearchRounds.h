@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class SearchRounds {
 public:
@@ -41,7 +42,13 @@ private:
         int round = 0;            // the last round it came in
         std::size_t device = 0;   // its place in the devices of Run
     };
-    std::unordered_map<AnswerKey, Answer, AnswerKeyHash> m_answers;
+    using Answers = std::unordered_map<AnswerKey, Answer, AnswerKeyHash>;
+    Answers m_answers;
+    // The answers in the order they were first heard, as Run's devices are: a repeated burst
+    // mostly comes in the order of the first, so the one after the last answer found is
+    // compared before the map is searched.
+    std::vector<Answers::iterator> m_arrivals;
+    std::size_t m_nextArrival = 0;
     FoundDevices* m_devices = nullptr;  // Run's, while it runs
     int m_round = 0;
     std::size_t m_knownBeforeRound = 0;
