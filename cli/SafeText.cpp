@@ -44,6 +44,12 @@ std::string JsonString(std::string_view text)
 void AppendJsonString(std::string& out, std::string_view text)
 {
     out += '"';
+    // Nearly every text a device sends needs no change: it goes in whole.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return Printable(c) == c && c != '"' && c != '\\'; })) {
+        out += text;
+        out += '"';
+        return;
+    }
     for (const char raw : text) {
         const char c = Printable(raw);
         if (c == '"' || c == '\\')
