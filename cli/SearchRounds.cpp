@@ -33,7 +33,8 @@ bool SearchRounds::HeardBefore(const AnswerKey& answer, unsigned adapter)
     Answers::iterator found;
     if (m_nextArrival < m_arrivals.size() && m_arrivals[m_nextArrival]->first == answer)
         found = m_arrivals[m_nextArrival];
-    else if ((found = m_answers.find(answer)) == m_answers.end())
+    else if (!m_maybeKnown[AnswerKeyHash{}(answer) % m_maybeKnown.size()] ||
+             (found = m_answers.find(answer)) == m_answers.end())
         return false;
     m_nextArrival = found->second.device + 1;
     if (found->second.round != m_round) {
@@ -107,6 +108,7 @@ bool SearchRounds::Run(FoundDevices& devices, const Stop& stop, const Heard& hea
             if (HeardBefore(answer, device.arrival.interfaceIndex))
                 continue;
             m_arrivals.push_back(m_answers.emplace(answer, Answer{m_round, devices.size()}).first);
+            m_maybeKnown.set(AnswerKeyHash{}(answer) % m_maybeKnown.size());
             devices.push_back(std::move(device));
             heard(devices.back());
             if (stop(devices))

@@ -4,6 +4,7 @@
 
 #include "cli/DeviceLink.h"
 
+#include <bitset>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -49,6 +50,9 @@ private:
     // compared before the map is searched.
     std::vector<Answers::iterator> m_arrivals;
     std::size_t m_nextArrival = 0;
+    // A bit per value of a hash's low bits, set for every answer taken in: most answers of a
+    // first burst are new, and a clear bit says so without searching the map.
+    std::bitset<65536> m_maybeKnown;
     FoundDevices* m_devices = nullptr;  // Run's, while it runs
     int m_round = 0;
     std::size_t m_knownBeforeRound = 0;
