@@ -1,21 +1,22 @@
 // Search replies per second of lanvista-cli's own CPU time: devsim answers one "list" with a
-// burst of 5,000 devices on 127.0.0.1. Each round runs the command in a fresh child process,
-// as a real run starts cold, and takes the child's CPU time: opening its port, taking in and
-// checking every reply, and writing the JSON (or, given --csv or --table, that form). Waiting
-// for the burst costs no CPU time. Each round is followed by one of a bare receiver (see
-// BareReceiver.h), measured the same way, and each figure is also given as a ratio to it.
+// burst of 5,000 devices on 127.0.0.1. Each round starts the tool as a shell does, a fresh
+// process exec'd from bench_cli_list_tool (lanvista-cli's main() and libraries, pointed at
+// devsim), and takes its CPU time from exec to exit: loading and start-up, opening its port,
+// taking in and checking every reply, and writing the JSON (or, given --csv or --table, that
+// form). Waiting for the burst costs no CPU time. Each round is followed by one of the bare
+// receiver (see BareReceiver.h), a whole process started the same way, and each figure is
+// also given as a ratio to it.
 // Goal: at least 200,000 replies/s and 0.8x the bare receiver, every device listed.
 // A program, not a test: it prints its figures and exits 0 unless devsim cannot start.
 #include "bench/BareReceiver.h"
-#include "cli/Cli.h"
+#include "bench/WholeProcess.h"
 #include "tests/devsim/DevsimProcess.h"
 
 #include <QCoreApplication>
 
 #include <nlohmann/json.hpp>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,31 +47,17 @@ std::size_t Listed(const std::string& format, const std::string& out)
     return static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) - 1;
 }
 
-double Seconds(const timeval& time)
+// One list by a fresh tool process writing to outPath; its CPU time and what it listed.
+Round RunOnce(const std::vector<std::string>& arguments, const std::string& format, const std::string& outPath)
 {
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
-// One list in a child process writing to outPath; its CPU time and what it listed.
-Round RunOnce(const std::vector<std::string>& arguments, const CliNetwork& network, const std::string& format,
-              const std::string& outPath)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        std::ofstream out(outPath);
-        std::ostringstream err;
-        const int code = RunCli(arguments, network, out, err);
-        out.close();
-        _exit(code);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const ProcessUsage usage = RunProcess(arguments, out);
+    close(out);
     Round round;
-    round.systemSeconds = Seconds(usage.ru_stime);
-    round.cpuSeconds = Seconds(usage.ru_utime) + round.systemSeconds;
-    round.pageFaults = usage.ru_minflt;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    round.systemSeconds = usage.systemSeconds;
+    round.cpuSeconds = usage.cpuSeconds;
+    round.pageFaults = usage.pageFaults;
+    if (usage.exitCode == 0) {
         std::ifstream in(outPath);
         std::stringstream text;
         text << in.rdbuf();
@@ -90,11 +77,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "devsim: %s\n", devsim.errorText().toLocal8Bit().constData());
         return 1;
     }
-    CliNetwork network;
-    network.localUdpPort = 0;
-    network.udpDestination = "127.0.0.1";
-    network.remoteUdpPort = devsim.udpPort();
-    std::vector<std::string> arguments{"list", "--timeout", kCollectSeconds};
+    std::vector<std::string> arguments{LANVISTA_CLI_LIST_TOOL, std::to_string(devsim.udpPort()), "list", "--timeout",
+                                       kCollectSeconds};
     if (format != "--table")
         arguments.push_back(format);
     const std::string outPath = "/tmp/lanvista-bench-cli-" + std::to_string(getpid());
@@ -104,7 +88,7 @@ int main(int argc, char** argv)
     std::vector<double> rates;
     std::vector<double> bareRates;
     for (int i = 1; i <= kRounds; ++i) {
-        const Round round = RunOnce(arguments, network, format, outPath);
+        const Round round = RunOnce(arguments, format, outPath);
         const double rate = static_cast<double>(round.listed) / round.cpuSeconds;
         rates.push_back(rate);
         const BareRound bare = BareReceive(devsim.udpPort(), kDevices, std::stod(kCollectSeconds));

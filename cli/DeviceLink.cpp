@@ -24,11 +24,6 @@ constexpr auto kPortRetry = std::chrono::milliseconds(100);
 
 } // namespace
 
-AnswerKey AnswerKeyOf(const FoundDevice& device)
-{
-    return AnswerKeyOf(device.record.text, device.from, device.fromPort);
-}
-
 std::chrono::steady_clock::time_point DeadlineIn(double seconds)
 {
     using namespace std::chrono;
@@ -186,11 +181,14 @@ std::optional<DeviceReply> DeviceLink::NextReply(std::chrono::steady_clock::time
     while (const auto datagram = m_udp.Receive(deadline)) {
         // Accepted replies have no zero byte in their first 128, so the raw positions are the
         // record's; whatever else such a datagram holds, its device is listed already.
-        if (known && !m_verbose && datagram->size >= kMinRecordLength && InterfaceWanted(datagram->interfaceIndex) &&
-            known(AnswerKeyOf(std::string_view(datagram->data, datagram->size), datagram->from, datagram->fromPort),
-                  static_cast<unsigned>(datagram->interfaceIndex)))
+        const bool keyed = datagram->size >= kMinRecordLength;
+        const AnswerKey answer = keyed ? AnswerKeyOf(std::string_view(datagram->data, datagram->size), datagram->from,
+                                                     datagram->fromPort)
+                                       : AnswerKey{};
+        if (known && !m_verbose && keyed && InterfaceWanted(datagram->interfaceIndex) &&
+            known(answer, static_cast<unsigned>(datagram->interfaceIndex)))
             continue;
-        AcceptedReply accepted = AcceptReply(datagram->data, datagram->size);
+        AcceptedReply accepted = AcceptReplyFields(datagram->data, datagram->size);
         if (accepted.kind == ReplyKind::Dropped) {
             // The tool's own requests come back on every adapter of their segment.
             if (m_verbose) {
@@ -207,6 +205,7 @@ std::optional<DeviceReply> DeviceLink::NextReply(std::chrono::steady_clock::time
         }
         DeviceReply reply;
         reply.kind = accepted.kind;
+        reply.answer = answer;
         if (accepted.record) {
             DatagramArrival arrival;
             arrival.destination.s_addr = htonl(datagram->destination);

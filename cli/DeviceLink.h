@@ -21,7 +21,7 @@
 
 /// A device as one search reply showed it.
 struct FoundDevice {
-    DeviceRecord record;
+    DeviceRecord record;           // its fields; the tool prints these alone, so keeps no text
     std::uint32_t from = 0;        // the reply's sender
     std::uint16_t fromPort = 0;
     std::string interface;         // the adapter it came in on, as the system names it; empty when unknown
@@ -36,14 +36,13 @@ std::vector<unsigned> AdaptersOf(const FoundDevice& device);
 /// came before.
 using FoundDevices = std::deque<FoundDevice>;
 
-/// An accepted reply: a search reply carries its device, a save reply nothing.
+/// An accepted reply: a search reply carries its device and the key of its answer
+/// (SameAnswer.h), a save reply nothing.
 struct DeviceReply {
     ReplyKind kind = ReplyKind::Dropped;
     std::optional<FoundDevice> device;
+    AnswerKey answer{};
 };
-
-/// The key of a device's reply as SameAnswer.h defines it.
-AnswerKey AnswerKeyOf(const FoundDevice& device);
 
 /// The moment seconds from now.
 std::chrono::steady_clock::time_point DeadlineIn(double seconds);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 
 namespace {
@@ -43,34 +44,62 @@ Row RowOf(const FoundDevice& device, const char* unknown)
             InterfaceText(device).value_or(unknown)};
 }
 
-std::string JsonOrNull(const std::optional<std::string>& text)
-{
-    return text ? JsonString(*text) : "null";
-}
-
-// The object's members, each "key": value, indented by `indent` and ended by `end`.
+// The object's members, each "key": value, indented by `indent` and separated by `separator`.
 void AppendObject(std::string& text, const FoundDevice& device, const char* indent, const char* separator)
 {
     const DeviceRecord& record = device.record;
-    const std::array<std::pair<const char*, std::string>, kColumns> members{{
-        {"mac", JsonString(record.macText)},
-        {"ip", JsonString(DottedAddress(record.ip))},
-        {"mask", JsonString(DottedAddress(record.mask))},
-        {"gateway", JsonString(DottedAddress(record.gateway))},
-        {"port", std::to_string(record.port)},
-        {"dhcp", record.dhcp ? "true" : "false"},
-        {"version", JsonOrNull(VersionText(record))},
-        {"from", JsonString(DottedAddress(device.from))},
-        {"interface", JsonOrNull(InterfaceText(device))},
-    }};
-    for (std::size_t i = 0; i < members.size(); ++i) {
+    bool first = true;
+    const auto key = [&](const char* name) {
+        if (!first)
+            text += separator;
+        first = false;
         text += indent;
         text += '"';
-        text += members[i].first;
+        text += name;
         text += "\": ";
-        text += members[i].second;
-        if (i + 1 < members.size())
-            text += separator;
+    };
+    const auto address = [&](std::uint32_t value) {
+        text += '"';
+        AppendDottedAddress(text, value);
+        text += '"';
+    };
+    const auto textOrNull = [&](const std::optional<std::string>& value) {
+        if (value)
+            AppendJsonString(text, *value);
+        else
+            text += "null";
+    };
+    key("mac");
+    AppendJsonString(text, record.macText);
+    key("ip");
+    address(record.ip);
+    key("mask");
+    address(record.mask);
+    key("gateway");
+    address(record.gateway);
+    key("port");
+    char port[8];
+    text.append(port, std::to_chars(port, port + sizeof port, record.port).ptr);
+    key("dhcp");
+    text += record.dhcp ? "true" : "false";
+    key("version");
+    textOrNull(VersionText(record));
+    key("from");
+    address(device.from);
+    key("interface");
+    textOrNull(InterfaceText(device));
+}
+
+// Written in pieces of about this size: a few system calls for thousands of devices, and no
+// copy of the whole list.
+constexpr std::size_t kPiece = 16 * 1024;
+
+// Writes what text holds once it has reached a piece.
+void WriteWhenFull(std::ostream& out, std::string& text)
+{
+    if (text.size() >= kPiece) {
+        out << text;
+        text.clear();
     }
 }
 
@@ -96,20 +125,20 @@ void WriteTable(std::ostream& out, const FoundDevices& devices)
     for (const FoundDevice& device : devices)
         widen(tableRow(device));
 
-    std::string line;
+    std::string text;
     const auto write = [&](const Row& row) {
-        line.clear();
         for (std::size_t i = 0; i < kColumns; ++i) {
-            line += row[i];
+            text += row[i];
             if (i + 1 < kColumns)
-                line.append(widths[i] - row[i].size() + 2, ' ');
+                text.append(widths[i] - row[i].size() + 2, ' ');
         }
-        line += '\n';
-        out << line;
+        text += '\n';
+        WriteWhenFull(out, text);
     };
     write(titles);
     for (const FoundDevice& device : devices)
         write(tableRow(device));
+    out << text;
 }
 
 void WriteJson(std::ostream& out, const FoundDevices& devices)
@@ -118,15 +147,15 @@ void WriteJson(std::ostream& out, const FoundDevices& devices)
         out << "[]\n";
         return;
     }
-    std::string text;
-    out << "[\n";
+    std::string text = "[\n";
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        text = "  {\n";
+        text += "  {\n";
         AppendObject(text, devices[i], "    ", ",\n");
         text += i + 1 < devices.size() ? "\n  },\n" : "\n  }\n";
-        out << text;
+        WriteWhenFull(out, text);
     }
-    out << "]\n";
+    text += "]\n";
+    out << text;
 }
 
 void WriteJsonLine(std::ostream& out, const FoundDevice& device)
@@ -139,18 +168,18 @@ void WriteJsonLine(std::ostream& out, const FoundDevice& device)
 
 void WriteCsv(std::ostream& out, const FoundDevices& devices)
 {
-    std::string line;
+    std::string text;
     const auto write = [&](const Row& row) {
-        line.clear();
         for (std::size_t i = 0; i < kColumns; ++i) {
             if (i > 0)
-                line += ',';
-            line += CsvCell(row[i]);
+                text += ',';
+            text += CsvCell(row[i]);
         }
-        line += '\n';
-        out << line;
+        text += '\n';
+        WriteWhenFull(out, text);
     };
     write(kHeader);
     for (const FoundDevice& device : devices)
         write(RowOf(device, ""));
+    out << text;
 }

@@ -106,8 +106,21 @@ std::optional<bool> ParseOnOff(std::string_view text)
 
 std::string DottedAddress(std::uint32_t address)
 {
-    return std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xFF) + '.' +
-           std::to_string((address >> 8) & 0xFF) + '.' + std::to_string(address & 0xFF);
+    std::string text;
+    AppendDottedAddress(text, address);
+    return text;
+}
+
+void AppendDottedAddress(std::string& out, std::uint32_t address)
+{
+    char text[16];
+    char* end = text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        end = std::to_chars(end, text + sizeof text, (address >> shift) & 0xFF).ptr;
+        if (shift != 0)
+            *end++ = '.';
+    }
+    out.append(text, end);
 }
 
 std::string MacWithColons(std::string_view mac12)

@@ -30,6 +30,8 @@ std::optional<bool> ParseOnOff(std::string_view text);
 
 /// "a.b.c.d" of an address held first octet first.
 std::string DottedAddress(std::uint32_t address);
+/// The same appended to out.
+void AppendDottedAddress(std::string& out, std::uint32_t address);
 
 /// "AA:BB:CC:DD:EE:FF" of twelve characters.
 std::string MacWithColons(std::string_view mac12);

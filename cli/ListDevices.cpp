@@ -41,10 +41,6 @@ int RunList(const ListCommand& command, const std::vector<int>& interfaces, cons
     };
     if (!SearchRounds(link, command.mac12, command.timeoutSeconds).Run(devices, stop, heard, err))
         return kExitNetwork;
-    // The decoded fields are all that is printed; a burst of thousands keeps no raw copy.
-    for (FoundDevice& device : devices)
-        std::string().swap(device.record.text);
-
     switch (command.format) {
     case ListFormat::Table: WriteTable(out, devices); break;
     case ListFormat::Json: WriteJson(out, devices); break;
@@ -52,9 +48,8 @@ int RunList(const ListCommand& command, const std::vector<int>& interfaces, cons
     case ListFormat::Csv: WriteCsv(out, devices); break;
     }
     // What a plan or a download would trip over; stdout stays the list as it came.
-    for (const Finding& finding : FindOnSegment(devices, {}).findings)
-        if (finding.kind == FindingKind::AddressConflict || finding.kind == FindingKind::ClonedMac)
-            err << "lanvista-cli: warning: " << FindingName(finding.kind) << ": " << finding.detail << '\n';
+    for (const Finding& finding : FindConflicts(devices))
+        err << "lanvista-cli: warning: " << FindingName(finding.kind) << ": " << finding.detail << '\n';
     if (devices.empty())
         err << "lanvista-cli: no device answered within " << command.timeoutSeconds << " s on "
             << (link.AdaptersUsed().empty() ? std::string("the default route") : link.AdaptersUsed())

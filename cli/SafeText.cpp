@@ -2,10 +2,19 @@
 
 #include <algorithm>
 
+namespace {
+
+char Printable(char c)
+{
+    return c < 0x20 || c > 0x7E ? '?' : c;
+}
+
+}  // namespace
+
 std::string PrintableText(std::string_view text)
 {
     std::string printable(text);
-    std::replace_if(printable.begin(), printable.end(), [](char c) { return c < 0x20 || c > 0x7E; }, '?');
+    std::transform(printable.begin(), printable.end(), printable.begin(), Printable);
     return printable;
 }
 
@@ -27,11 +36,25 @@ std::string CsvCell(std::string_view text)
 
 std::string JsonString(std::string_view text)
 {
-    std::string literal = "\"";
-    for (char c : PrintableText(text)) {
-        if (c == '"' || c == '\\')
-            literal += '\\';
-        literal += c;
+    std::string literal;
+    AppendJsonString(literal, text);
+    return literal;
+}
+
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    out += '"';
+    // Nearly every text a device sends needs no change: it goes in whole.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return Printable(c) == c && c != '"' && c != '\\'; })) {
+        out += text;
+        out += '"';
+        return;
     }
-    return literal + '"';
+    for (const char raw : text) {
+        const char c = Printable(raw);
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
 }

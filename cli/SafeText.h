@@ -16,3 +16,5 @@ std::string CsvCell(std::string_view text);
 
 /// A JSON string literal, quotes included, of printable text.
 std::string JsonString(std::string_view text);
+/// The same literal appended to out: thousands of them make no string each.
+void AppendJsonString(std::string& out, std::string_view text);

@@ -30,9 +30,13 @@ SearchRounds::SearchRounds(DeviceLink& link, std::optional<std::string> mac12, d
 
 bool SearchRounds::HeardBefore(const AnswerKey& answer, unsigned adapter)
 {
-    const auto found = m_answers.find(answer);
-    if (found == m_answers.end())
+    Answers::iterator found;
+    if (m_nextArrival < m_arrivals.size() && m_arrivals[m_nextArrival]->first == answer)
+        found = m_arrivals[m_nextArrival];
+    else if (!m_maybeKnown[AnswerKeyHash{}(answer) % m_maybeKnown.size()] ||
+             (found = m_answers.find(answer)) == m_answers.end())
         return false;
+    m_nextArrival = found->second.device + 1;
     if (found->second.round != m_round) {
         found->second.round = m_round;
         ++m_cameAgain;
@@ -100,10 +104,11 @@ bool SearchRounds::Run(FoundDevices& devices, const Stop& stop, const Heard& hea
                 m_link.NoteDropped(device, "another device's MAC");
                 continue;
             }
-            const AnswerKey answer = AnswerKeyOf(device);
+            const AnswerKey& answer = reply->answer;
             if (HeardBefore(answer, device.arrival.interfaceIndex))
                 continue;
-            m_answers.emplace(answer, Answer{m_round, devices.size()});
+            m_arrivals.push_back(m_answers.emplace(answer, Answer{m_round, devices.size()}).first);
+            m_maybeKnown.set(AnswerKeyHash{}(answer) % m_maybeKnown.size());
             devices.push_back(std::move(device));
             heard(devices.back());
             if (stop(devices))

@@ -4,11 +4,13 @@
 
 #include "cli/DeviceLink.h"
 
+#include <bitset>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class SearchRounds {
 public:
@@ -41,7 +43,16 @@ private:
         int round = 0;            // the last round it came in
         std::size_t device = 0;   // its place in the devices of Run
     };
-    std::unordered_map<AnswerKey, Answer, AnswerKeyHash> m_answers;
+    using Answers = std::unordered_map<AnswerKey, Answer, AnswerKeyHash>;
+    Answers m_answers;
+    // The answers in the order they were first heard, as Run's devices are: a repeated burst
+    // mostly comes in the order of the first, so the one after the last answer found is
+    // compared before the map is searched.
+    std::vector<Answers::iterator> m_arrivals;
+    std::size_t m_nextArrival = 0;
+    // A bit per value of a hash's low bits, set for every answer taken in: most answers of a
+    // first burst are new, and a clear bit says so without searching the map.
+    std::bitset<65536> m_maybeKnown;
     FoundDevices* m_devices = nullptr;  // Run's, while it runs
     int m_round = 0;
     std::size_t m_knownBeforeRound = 0;

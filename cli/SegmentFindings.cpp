@@ -5,8 +5,8 @@
 #include "cli/SafeText.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -66,24 +66,42 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
     return text;
 }
 
+// The devices that share their key with another, each group in arrival order and the groups
+// in the order of their first device. A device alone with its key is in none: both findings
+// need two, and a burst of thousands is mostly such devices, so they cost a sort and no more.
+template <typename Key>
+std::vector<std::vector<std::size_t>> SharedKeys(std::vector<std::pair<Key, std::size_t>> keyed)
+{
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t first = 0; first < keyed.size();) {
+        std::size_t end = first + 1;
+        while (end < keyed.size() && keyed[end].first == keyed[first].first)
+            ++end;
+        if (end - first > 1) {
+            std::vector<std::size_t>& group = groups.emplace_back();
+            for (std::size_t i = first; i < end; ++i)
+                group.push_back(keyed[i].second);
+        }
+        first = end;
+    }
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.front() < b.front(); });
+    return groups;
+}
+
 // Devices reporting one address, per adapter: a device heard on no known adapter is counted
 // on every one, as it may be on any.
 void AddressConflicts(const FoundDevices& devices, std::vector<Finding>& findings)
 {
-    std::map<std::uint32_t, std::vector<std::size_t>> byAddress;
-    std::vector<std::uint32_t> order;
+    std::vector<std::pair<std::uint32_t, std::size_t>> byAddress;
+    byAddress.reserve(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i) {
         // 0.0.0.0 is no address: a device without one (a DHCP lease not yet given) holds none.
-        const std::uint32_t ip = devices[i].record.ip;
-        if (ip == 0)
-            continue;
-        auto& holders = byAddress[ip];
-        if (holders.empty())
-            order.push_back(ip);
-        holders.push_back(i);
+        if (devices[i].record.ip != 0)
+            byAddress.emplace_back(devices[i].record.ip, i);
     }
-    for (const std::uint32_t ip : order) {
-        const std::vector<std::size_t>& holders = byAddress[ip];
+    for (const std::vector<std::size_t>& holders : SharedKeys(std::move(byAddress))) {
+        const std::uint32_t ip = devices[holders.front()].record.ip;
         std::vector<unsigned> adapters;
         for (const std::size_t i : holders)
             for (const unsigned adapter : AdaptersOf(devices[i]))
@@ -118,29 +136,25 @@ void AddressConflicts(const FoundDevices& devices, std::vector<Finding>& finding
 // search: either way a plan for it cannot say which one it means.
 void ClonedMacs(const FoundDevices& devices, std::vector<Finding>& findings)
 {
-    std::map<std::string, std::vector<std::size_t>> byMac;
-    std::vector<std::string> order;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        auto& answers = byMac[MacOf(devices[i].record)];
-        if (answers.empty())
-            order.push_back(MacOf(devices[i].record));
-        answers.push_back(i);
-    }
-    for (const std::string& mac : order) {
+    std::vector<std::pair<std::string, std::size_t>> byMac;
+    byMac.reserve(devices.size());
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        byMac.emplace_back(MacOf(devices[i].record), i);
+    for (const std::vector<std::size_t>& answers : SharedKeys(std::move(byMac))) {
         std::vector<std::size_t> distinct;
-        for (const std::size_t i : byMac[mac])
+        for (const std::size_t i : answers)
             if (std::none_of(distinct.begin(), distinct.end(),
                              [&](std::size_t j) { return SameSettings(devices[i].record, devices[j].record); }))
                 distinct.push_back(i);
         if (distinct.size() < 2)
             continue;
-        std::vector<std::string> answers;
+        std::vector<std::string> texts;
         for (const std::size_t i : distinct)
-            answers.push_back(SettingsText(devices[i]));
+            texts.push_back(SettingsText(devices[i]));
         const std::string shown = MacShown(devices[distinct.front()]);
         findings.push_back({FindingKind::ClonedMac, {shown},
                             shown + " answers with " + std::to_string(distinct.size()) +
-                                " different settings: " + Joined(answers, "; ")});
+                                " different settings: " + Joined(texts, "; ")});
     }
 }
 
@@ -212,11 +226,18 @@ std::vector<VersionCount> Versions(const FoundDevices& devices)
 
 } // namespace
 
+std::vector<Finding> FindConflicts(const FoundDevices& devices)
+{
+    std::vector<Finding> findings;
+    AddressConflicts(devices, findings);
+    ClonedMacs(devices, findings);
+    return findings;
+}
+
 SegmentFindings FindOnSegment(const FoundDevices& devices, const std::vector<OwnAddress>& own)
 {
     SegmentFindings result;
-    AddressConflicts(devices, result.findings);
-    ClonedMacs(devices, result.findings);
+    result.findings = FindConflicts(devices);
     DeviceFindings(devices, own, result.findings);
     result.versions = Versions(devices);
     return result;

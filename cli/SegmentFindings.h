@@ -36,6 +36,10 @@ struct SegmentFindings {
     std::vector<VersionCount> versions; // oldest first, unknown last
 };
 
+/// The findings that leave a device ambiguous to name: address conflicts, then cloned MACs,
+/// as FindOnSegment gives them. What list warns of, without judging every device besides.
+std::vector<Finding> FindConflicts(const FoundDevices& devices);
+
 /// Judges the devices one search heard. own: this PC's adapter addresses by adapter name; a
 /// device is also judged against the address its reply was sent to.
 SegmentFindings FindOnSegment(const FoundDevices& devices, const std::vector<OwnAddress>& own);

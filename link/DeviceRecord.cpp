@@ -1,8 +1,12 @@
 #include "link/DeviceRecord.h"
 
 #include <algorithm>
+#include <string_view>
 
-std::optional<DeviceRecord> DecodeDeviceRecord(std::string text)
+namespace {
+
+// The fields of a record text; its text is the caller's to keep or not.
+std::optional<DeviceRecord> DecodeFields(std::string_view text)
 {
     if (text.size() < kMinRecordLength)
         return std::nullopt;
@@ -16,19 +20,39 @@ std::optional<DeviceRecord> DecodeDeviceRecord(std::string text)
     record.port = *PortFieldOf(text);
     record.dhcp = *DhcpFlagOf(text);
     record.version = VersionOf(text);
-    record.text = std::move(text);
     return record;
 }
 
-AcceptedReply AcceptReply(const char* data, std::size_t length)
+AcceptedReply Accept(const char* data, std::size_t length, bool keepText)
 {
     AcceptedReply reply;
     reply.kind = ClassifyReply(data, length);
     if (reply.kind == ReplyKind::SearchReply) {
         const char* const end = std::find(data, data + length, '\0');
-        reply.record = DecodeDeviceRecord(std::string(data, end));
+        const std::string_view text(data, static_cast<std::size_t>(end - data));
+        reply.record = keepText ? DecodeDeviceRecord(std::string(text)) : DecodeFields(text);
     }
     return reply;
+}
+
+}  // namespace
+
+std::optional<DeviceRecord> DecodeDeviceRecord(std::string text)
+{
+    std::optional<DeviceRecord> record = DecodeFields(text);
+    if (record)
+        record->text = std::move(text);
+    return record;
+}
+
+AcceptedReply AcceptReply(const char* data, std::size_t length)
+{
+    return Accept(data, length, true);
+}
+
+AcceptedReply AcceptReplyFields(const char* data, std::size_t length)
+{
+    return Accept(data, length, false);
 }
 
 std::optional<DeviceRecord> AcceptSearchReply(const char* data, std::size_t length)

@@ -36,6 +36,10 @@ struct AcceptedReply {
 /// byte of data (all of it when there is none). Never reads beyond length.
 AcceptedReply AcceptReply(const char* data, std::size_t length);
 
+/// As AcceptReply, but a search reply's record holds the decoded fields alone, its text left
+/// empty: for a reader that shows the fields and keeps thousands of records.
+AcceptedReply AcceptReplyFields(const char* data, std::size_t length);
+
 /// The record of an accepted search reply; std::nullopt for anything else.
 std::optional<DeviceRecord> AcceptSearchReply(const char* data, std::size_t length);
 

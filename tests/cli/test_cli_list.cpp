@@ -2,6 +2,7 @@
 // what -v says of the datagrams it sets aside.
 
 #include "cli/ExitCode.h"
+#include "link/Datagram.h"
 #include "tests/cli/CliRun.h"
 #include "tests/cli/DevsimNetwork.h"
 #include "tests/devsim/DevsimProcess.h"
@@ -10,9 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <sstream>
 #include <streambuf>
+#include <thread>
 
 namespace {
 
@@ -74,6 +81,44 @@ TEST_F(ListAgainstDevsim, JsonHasEveryDeviceWithExactlyTheDocumentedKeysAndTypes
     EXPECT_EQ(first["version"], "3.07");
     EXPECT_EQ(first["from"], "127.0.0.1");
     EXPECT_EQ(first["interface"], "lo");
+}
+
+// A segment whose later rounds bring a device that missed the first between two known ones:
+// the first search is answered by A and B, every later one by A, C and B.
+TEST(ListRepeatedAnswers, ADeviceFirstHeardBetweenKnownOnesIsListedToo)
+{
+    const int peer = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(peer, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const auto reply = [](const char* mac12, unsigned last) {
+        return BuildSearchReply(mac12, 0xC0A80000 | last, 0xFFFFFF00, 0xC0A80001, 9100, false, "3.07", last);
+    };
+    const std::string a = reply("001A2B3C4D0A", 10), b = reply("001A2B3C4D0B", 11), c = reply("001A2B3C4D0C", 12);
+    std::thread segment([&] {
+        timeval wait{1, 500000};
+        setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char request[2048];
+        sockaddr_in tool{};
+        socklen_t toolLength = sizeof tool;
+        for (int round = 1; recvfrom(peer, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&tool),
+                                     &toolLength) > 0;
+             ++round)
+            for (const std::string* answer : round == 1 ? std::vector{&a, &b} : std::vector{&a, &c, &b})
+                sendto(peer, answer->data(), answer->size(), 0, reinterpret_cast<sockaddr*>(&tool), toolLength);
+    });
+    const CliRun run = RunCliCapturing({"list", "--timeout", "0.8", "--json"}, LoopbackNetwork(ntohs(address.sin_port)));
+    segment.join();
+    close(peer);
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    std::vector<std::string> macs;
+    for (const nlohmann::json& device : nlohmann::json::parse(run.out))
+        macs.push_back(device.at("mac"));
+    EXPECT_EQ(macs, (std::vector<std::string>{"00:1A:2B:3C:4D:0A", "00:1A:2B:3C:4D:0B", "00:1A:2B:3C:4D:0C"}))
+        << run.out;
 }
 
 TEST_F(ListAgainstDevsim, OneMacInAnyFormListsThatDeviceAlone)

@@ -82,6 +82,27 @@ TEST_P(SegmentCase, GivesItsFindingsAndNoOther)
     }
 }
 
+// list warns of these alone: the same findings, without the others in between.
+TEST_P(SegmentCase, ConflictsAloneAreTheFindingsOfTheirTwoKinds)
+{
+    FoundDevices devices;
+    for (const Heard& heard : GetParam().devices)
+        devices.push_back(DeviceOf(heard));
+    std::vector<Expected> expected;
+    for (const Expected& finding : GetParam().findings)
+        if (finding.kind == FindingKind::AddressConflict || finding.kind == FindingKind::ClonedMac)
+            expected.push_back(finding);
+    const std::vector<Finding> found = FindConflicts(devices);
+    std::string all;
+    for (const Finding& finding : found)
+        all += std::string(FindingName(finding.kind)) + ": " + finding.detail + "\n";
+    ASSERT_EQ(found.size(), expected.size()) << all;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].kind, expected[i].kind) << all;
+        EXPECT_NE(found[i].detail.find(expected[i].detail), std::string::npos) << all;
+    }
+}
+
 const std::vector<OwnAddress> kNoneKnown;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,6 +165,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {{.n = 1, .ip = "192.168.0.5", .gateway = "192.168.0.1", .adapter = 0, .destination = "0.0.0.0"}},
                 kNoneKnown,
                 {}},
+        // Within a kind, by the first device of each: neither by address nor by MAC.
+        Segment{"EachKindInTheOrderOfFirstArrival",
+                {{.n = 1, .ip = "10.0.0.9"},
+                 {.n = 2},
+                 {.n = 3},
+                 {.n = 4, .ip = "10.0.0.9"},
+                 {.n = 7, .ip = "10.0.0.7", .port = 1},
+                 {.n = 6, .ip = "10.0.0.6", .port = 1},
+                 {.n = 6, .ip = "10.0.0.6", .port = 2},
+                 {.n = 7, .ip = "10.0.0.7", .port = 2}},
+                kNoneKnown,
+                {{FindingKind::AddressConflict, "10.0.0.9 on eth0 is reported by 02:4C:56:00:00:01 and 02:4C:56:00:00:04"},
+                 {FindingKind::AddressConflict, "10.0.0.5 on eth0 is reported by 02:4C:56:00:00:02 and 02:4C:56:00:00:03"},
+                 {FindingKind::ClonedMac, "02:4C:56:00:00:07 answers with 2 different settings: 10.0.0.7 mask "
+                                          "255.255.255.0 gateway 10.0.0.1 port 1 "},
+                 {FindingKind::ClonedMac, "02:4C:56:00:00:06 answers with 2 different settings: 10.0.0.6 mask "
+                                          "255.255.255.0 gateway 10.0.0.1 port 1 "}}},
         Segment{"KindsInTheirOrder",
                 {{.n = 1, .gateway = "10.9.9.9", .dhcp = true}, {.n = 2, .port = 1}, {.n = 2, .port = 2}},
                 kNoneKnown,

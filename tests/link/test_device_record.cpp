@@ -32,11 +32,11 @@ std::string ReplyWithLetterInChecksum()
 }
 
 // The datagram in a buffer of exactly its size: AddressSanitizer reports a read beyond it.
-AcceptedReply Accept(const std::string& datagram)
+AcceptedReply Accept(const std::string& datagram, AcceptedReply (*accept)(const char*, std::size_t) = AcceptReply)
 {
     auto buffer = std::make_unique<char[]>(datagram.size() + (datagram.empty() ? 1 : 0));
     std::memcpy(buffer.get(), datagram.data(), datagram.size());
-    return AcceptReply(buffer.get(), datagram.size());
+    return accept(buffer.get(), datagram.size());
 }
 
 struct AcceptCase {
@@ -89,8 +89,24 @@ TEST(AcceptReply, Table)
         }
         EXPECT_EQ(AcceptSearchReply(c.datagram.data(), c.datagram.size()).has_value(),
                   c.kind == ReplyKind::SearchReply);
+        // The same judgement and the same fields, without the text.
+        const AcceptedReply fields = Accept(c.datagram, AcceptReplyFields);
+        EXPECT_EQ(fields.kind, c.kind);
+        ASSERT_EQ(fields.record.has_value(), c.kind == ReplyKind::SearchReply);
+        if (fields.record) {
+            EXPECT_EQ(fields.record->text, "");
+            EXPECT_EQ(fields.record->mac12, reply.record->mac12);
+            EXPECT_EQ(fields.record->macText, reply.record->macText);
+            EXPECT_EQ(fields.record->ip, reply.record->ip);
+            EXPECT_EQ(fields.record->mask, reply.record->mask);
+            EXPECT_EQ(fields.record->gateway, reply.record->gateway);
+            EXPECT_EQ(fields.record->port, reply.record->port);
+            EXPECT_EQ(fields.record->dhcp, reply.record->dhcp);
+            EXPECT_EQ(fields.record->version, reply.record->version);
+        }
     }
     EXPECT_EQ(AcceptReply(nullptr, 0).kind, ReplyKind::Dropped);
+    EXPECT_EQ(AcceptReplyFields(nullptr, 0).kind, ReplyKind::Dropped);
     EXPECT_FALSE(AcceptSearchReply(nullptr, 0));
 }
 
