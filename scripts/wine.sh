@@ -200,7 +200,11 @@ in_lab() {
   "$self" prefix "$WINEPREFIX" >/dev/null || { echo "wine in-lab: no Wine prefix" >&2; exit 1; }
   "$wine_server" -p
 
-  seen=$("$WINELOADER" "$lister" | tr -d '\r' | sort)
+  # Wine's listing failed outright once under load (GetAdaptersAddresses, never seen alone);
+  # a second try is the same check, and a second failure still ends the run.
+  seen=$("$WINELOADER" "$lister" | tr -d '\r' | sort) ||
+    { echo "wine in-lab: the adapters could not be listed; trying once more" >&2; sleep 1
+      seen=$("$WINELOADER" "$lister" | tr -d '\r' | sort); }
   expected=$(tr ' ' '\n' <<<"$LANVISTA_LAB_ADAPTERS" | sort)
   if [[ $seen != "$expected" ]]; then
     echo "wine in-lab: refusing to run: Wine sees the adapters" >&2
