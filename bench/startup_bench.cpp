@@ -207,7 +207,7 @@ int main(int argc, char** argv)
     }
     const double p = Median(program);
     const double b = Median(bare);
-    std::printf("median program_ms=%.2f bare_ms=%.2f ratio=%.2f (goal <= 1.30)\n", p, b, p / b);
+    std::printf("median program_ms=%.2f bare_ms=%.2f ratio=%.2f (goal <= 1.10)\n", p, b, p / b);
     std::remove(layout.c_str());
     std::remove(errorLog.c_str());
     rmdir(work.c_str());
