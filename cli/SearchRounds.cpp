@@ -30,12 +30,17 @@ SearchRounds::SearchRounds(DeviceLink& link, std::optional<std::string> mac12, d
 
 bool SearchRounds::HeardBefore(const AnswerKey& answer, unsigned adapter)
 {
-    Answers::iterator found;
-    if (m_nextArrival < m_arrivals.size() && m_arrivals[m_nextArrival]->first == answer)
+    Answers::value_type* found = nullptr;
+    if (m_nextArrival < m_arrivals.size() && m_arrivals[m_nextArrival]->first == answer) {
         found = m_arrivals[m_nextArrival];
-    else if (!m_maybeKnown[AnswerKeyHash{}(answer) % m_maybeKnown.size()] ||
-             (found = m_answers.find(answer)) == m_answers.end())
-        return false;
+    } else {
+        if (!m_maybeKnown[AnswerKeyHash{}(answer) % m_maybeKnown.size()])
+            return false;
+        const auto known = m_answers.find(answer);
+        if (known == m_answers.end())
+            return false;
+        found = &*known;
+    }
     m_nextArrival = found->second.device + 1;
     if (found->second.round != m_round) {
         found->second.round = m_round;
@@ -107,7 +112,7 @@ bool SearchRounds::Run(FoundDevices& devices, const Stop& stop, const Heard& hea
             const AnswerKey& answer = reply->answer;
             if (HeardBefore(answer, device.arrival.interfaceIndex))
                 continue;
-            m_arrivals.push_back(m_answers.emplace(answer, Answer{m_round, devices.size()}).first);
+            m_arrivals.push_back(&*m_answers.emplace(answer, Answer{m_round, devices.size()}).first);
             m_maybeKnown.set(AnswerKeyHash{}(answer) % m_maybeKnown.size());
             devices.push_back(std::move(device));
             heard(devices.back());

@@ -47,8 +47,9 @@ private:
     Answers m_answers;
     // The answers in the order they were first heard, as Run's devices are: a repeated burst
     // mostly comes in the order of the first, so the one after the last answer found is
-    // compared before the map is searched.
-    std::vector<Answers::iterator> m_arrivals;
+    // compared before the map is searched. Pointers, not iterators: a rehash as the map
+    // grows invalidates its iterators but not its elements.
+    std::vector<Answers::value_type*> m_arrivals;
     std::size_t m_nextArrival = 0;
     // A bit per value of a hash's low bits, set for every answer taken in: most answers of a
     // first burst are new, and a clear bit says so without searching the map.
