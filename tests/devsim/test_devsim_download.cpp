@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -62,6 +63,21 @@ std::array<unsigned char, 32> MakeHeader(Header kind, const std::vector<unsigned
             header[28 + i] = static_cast<unsigned char>(crc >> (8 * i));
     }
     return header;
+}
+
+// The version devsim's device shows a search; nothing when no record came back.
+std::optional<std::string> ReportedVersion(const DevsimProcess& devsim)
+{
+    LoopbackUdp udp;
+    if (!udp.sendTo(devsim.udpPort(), SearchAllRequest()))
+        return {};
+    const auto reply = udp.receive(kTimeoutMs);
+    if (!reply)
+        return {};
+    const AcceptedReply accepted = AcceptReply(reply->data.data(), reply->data.size());
+    if (!accepted.record)
+        return {};
+    return accepted.record->version;
 }
 
 enum class Send { Nothing, WholeImage, HalfImage };
@@ -310,13 +326,7 @@ TEST(DownloadInPiecesTest, VerdictAndVersionAreTheWholeImages)
         EXPECT_EQ(static_cast<unsigned char>(verdict[11]), step.verdict);
     }
 
-    LoopbackUdp udp;
-    ASSERT_TRUE(udp.sendTo(devsim.udpPort(), SearchAllRequest()));
-    const auto reply = udp.receive(kTimeoutMs);
-    ASSERT_TRUE(reply);
-    const AcceptedReply accepted = AcceptReply(reply->data.data(), reply->data.size());
-    ASSERT_TRUE(accepted.record);
-    EXPECT_EQ(accepted.record->version, " 3.09");
+    EXPECT_EQ(ReportedVersion(devsim), " 3.09");
 }
 
 struct VersionCase {
@@ -351,13 +361,7 @@ TEST_P(VersionAfterDownload, IsTheImagesTheOptionsOrTheOldOne)
     EXPECT_EQ(Download(tcp, image, row.goodChecksum ? Header::Good : Header::WrongImageChecksum),
               row.goodChecksum ? kStatusSuccess : kStatusFailure);
 
-    LoopbackUdp udp;
-    ASSERT_TRUE(udp.sendTo(devsim.udpPort(), SearchAllRequest()));
-    const auto reply = udp.receive(kTimeoutMs);
-    ASSERT_TRUE(reply);
-    const AcceptedReply accepted = AcceptReply(reply->data.data(), reply->data.size());
-    ASSERT_TRUE(accepted.record);
-    EXPECT_EQ(accepted.record->version, std::string(" ") + row.reported);
+    EXPECT_EQ(ReportedVersion(devsim), std::string(" ") + row.reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(
