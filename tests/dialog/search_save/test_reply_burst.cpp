@@ -42,6 +42,25 @@ std::string MacTextOf(int device)
     return text;
 }
 
+// How long one turn of the loop may drain datagrams, for one test, reset however it ends. On
+// Win32 each datagram is a notification of its own: there is no budget to set.
+struct DrainBudget {
+    explicit DrainBudget([[maybe_unused]] std::chrono::nanoseconds budget)
+    {
+#ifndef _WIN32
+        lanvista::sockets::SetDatagramDrainBudgetForTesting(budget);
+#endif
+    }
+    ~DrainBudget()
+    {
+#ifndef _WIN32
+        lanvista::sockets::ResetDatagramDrainBudgetForTesting();
+#endif
+    }
+    DrainBudget(const DrainBudget&) = delete;
+    DrainBudget& operator=(const DrainBudget&) = delete;
+};
+
 // A dialog that has sent its search; the peer plays the devices.
 struct Searched {
     UdpPeer peer;
@@ -62,9 +81,7 @@ TEST(ReplyBurst, EveryReplyIsListedAndShownBeforeTheListIsPainted)
     // The whole burst in one turn of the loop, however slow the machine. On Win32 each
     // datagram is a posted notification, which the queue hands out before any paint: no
     // budget there.
-#ifndef _WIN32
-    lanvista::sockets::SetDatagramDrainBudgetForTesting(std::chrono::hours(1));
-#endif
+    const DrainBudget budget(std::chrono::hours(1));
     Searched s;
     DialogFixture& f = s.f;
 
@@ -81,9 +98,6 @@ TEST(ReplyBurst, EveryReplyIsListedAndShownBeforeTheListIsPainted)
     }
     ASSERT_TRUE(f.WaitForDevices(kBurst));
     const bool repainted = WaitUntil([&] { return !listedAtPaint.empty() && listedAtPaint.back() == kBurst; });
-#ifndef _WIN32
-    lanvista::sockets::ResetDatagramDrainBudgetForTesting();
-#endif
     EXPECT_TRUE(repainted) << "the list was not painted after the burst";
 
     EXPECT_EQ(f.DeviceList(), macTexts);
@@ -104,9 +118,7 @@ TEST(ReplyBurst, EveryPaintShowsTheLastListedDevice)
 {
     // A turn of the loop after each datagram: the list is painted many times in the burst,
     // and each time the address boxes must already show the device listed last.
-#ifndef _WIN32
-    lanvista::sockets::SetDatagramDrainBudgetForTesting(std::chrono::nanoseconds(0));
-#endif
+    const DrainBudget budget(std::chrono::nanoseconds(0));
     Searched s;
     DialogFixture& f = s.f;
 
@@ -125,13 +137,11 @@ TEST(ReplyBurst, EveryPaintShowsTheLastListedDevice)
         s.peer.Send(BuildSearchReply(MacOf(i), IpOf(i), kMask, kGateway, 9100, false, "3.07", 7), s.dialogPort);
     ASSERT_TRUE(f.WaitForDevices(kBurst));
     const bool repainted = WaitUntil([&] { return !paints.empty() && paints.back().listed == kBurst; });
-#ifndef _WIN32
-    lanvista::sockets::ResetDatagramDrainBudgetForTesting();
-#endif
     EXPECT_TRUE(repainted) << "the list was not painted after the burst";
 
     for (const Painted& paint : paints) {
-        if (paint.listed > 0)
+        if (paint.listed > 0) {
             EXPECT_EQ(paint.ip, IpOf(paint.listed - 1)) << "painted with " << paint.listed << " listed";
+        }
     }
 }
